@@ -1,0 +1,68 @@
+// Screen modes, the two video pages, the shared colours and fonts, and the
+// static compositions drawn once per screen. Used by every screen of the game.
+#pragma once
+
+#include <allegro.h>
+
+#include <atomic>
+
+// Fixed layout of the 640x480 screen, in screen pixels.
+constexpr int SCREEN_W_PX = 640;
+constexpr int SCREEN_H_PX = 480;
+constexpr int PLAYFIELD_X = 230;
+constexpr int PLAYFIELD_Y = 10;
+constexpr int PLAYFIELD_W = 300;
+constexpr int PLAYFIELD_H = 460;
+constexpr int PANEL_X = 5;  // panels sit at x 5, their backdrops are cut at x 6
+
+// Both pages and the playfield buffer are carved from one virtual screen
+// under X11, which has no other video memory: 640 wide, 480 + 480 + 460 high.
+constexpr int VIRTUAL_W_PX = 640;
+constexpr int VIRTUAL_H_PX = 1440;
+constexpr int FRAME_REFRESH_HZ = 60;  // the pace of flips
+
+extern const char* const VERSION_TEXT;
+
+extern BITMAP* page_a;
+extern BITMAP* page_b;
+extern BITMAP* draw_page;
+extern BITMAP* playfield_buffer;
+extern BITMAP* playfield_backdrop;
+extern BITMAP* panel_top;
+extern BITMAP* panel_kinds;
+extern int panel_kinds_y;
+
+extern int col_red;
+extern int col_green;
+extern int col_black;
+extern int col_white;
+extern int col_peach;
+
+extern FONT* font_primary;
+extern FONT* font_secondary;
+extern int font_primary_h;
+extern int font_secondary_h;
+
+// Raised by the library's thread when the program regains the display; the
+// main thread redraws the static layout before its next frame.
+extern std::atomic<bool> switch_in_pending;
+
+// The grey of the frames, made at each use.
+int col_frame_grey();
+
+// Sets a graphics mode, asking for a virtual screen big enough for both pages
+// first and, where the driver refuses one, for the plain mode. `set_mode`
+// stands for the library's set_gfx_mode (tests pass their own).
+using SetGfxModeFn = int (*)(int card, int w, int h, int v_w, int v_h);
+bool try_gfx_mode(int card, int w, int h, SetGfxModeFn set_mode = set_gfx_mode);
+
+void make_colours();
+void create_video_pages();
+// Starts the 60 Hz count that paces flip_page; needs the timer.
+void install_refresh_pace();
+void flip_page();
+void set_screen_mode(bool windowed);
+void on_switch_in();
+void honour_switch_in();
+void draw_menu_backdrop();
+void draw_play_frame();

@@ -1,0 +1,29 @@
+// The spine of the program: start-up, the state loop on game_state, and
+// shut-down. main runs the three in turn.
+#pragma once
+
+#include <atomic>
+
+enum GameState {
+    STATE_QUIT = 0,
+    STATE_PLAYING = 1,
+    STATE_MENU = 2,
+    STATE_WON = 3,
+    STATE_GAME_OVER = 4,
+    STATE_LEVEL_INTRO = 5,
+};
+
+extern int game_state;
+extern bool music_enabled;
+extern bool effects_enabled;
+
+// Raised by the library's thread when the window's close button is pressed;
+// every screen takes it as the player's wish to leave.
+extern std::atomic<bool> close_requested;
+
+extern const char* const RESOURCE_PASSWORD;
+extern const char* const WINDOW_TITLE;
+
+void start_up();
+void run_state_loop();
+void shut_down();

@@ -1,0 +1,254 @@
+// Loads every asset once, in start-up's order, and releases them at
+// shut-down. Missing kind or skewer pictures end the process; missing single
+// pictures become an "Image Missing" box.
+#include "assets/asset_loader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpgalleg.h>
+
+#include "app/screen.h"
+#include "play/skewer.h"
+
+const char* const RESOURCE_FILE = "dorvaneldata.dat";
+const char* const HEADS_INI_FILE = "heads.ini";
+const char* const IMAGE_MISSING_TEXT = "Image Missing";
+
+DATAFILE* datafile = nullptr;
+ObjectKind kinds[KIND_COUNT];
+
+BITMAP* img_title = nullptr;
+BITMAP* img_win = nullptr;
+BITMAP* img_lose = nullptr;
+BITMAP* img_redbar = nullptr;
+BITMAP* img_muzzleflash = nullptr;
+BITMAP* img_background = nullptr;
+
+SAMPLE* snd_bomb = nullptr;
+SAMPLE* snd_gun = nullptr;
+SAMPLE* snd_kill = nullptr;
+SAMPLE* snd_full = nullptr;
+SAMPLE* snd_skewer = nullptr;
+MIDI* music_bonus = nullptr;
+MIDI* music_menu = nullptr;
+MIDI* music_credits = nullptr;
+MIDI* themes[THEME_COUNT] = {};
+
+int music_volume = 0;
+int effects_volume = 0;
+
+namespace {
+
+constexpr int HEADS_INI_LINE_BYTES = 24;
+constexpr int KIND_STEP_PX = 5;  // skewer pixels per tick
+
+struct KindSource {
+    const char* name;
+    KindType type;
+    const char* path;
+    const char* alt_path;
+};
+
+const KindSource KIND_SOURCES[KIND_COUNT] = {
+    {"Bimbom", KIND_HEAD, "images/head1a.bmp", "images/head1b.bmp"},
+    {"Zorna", KIND_HEAD, "images/head2a.bmp", "images/head2b.bmp"},
+    {"Ulmar", KIND_HEAD, "images/head3a.bmp", "images/head3b.bmp"},
+    {"Erkot", KIND_HEAD, "images/head4a.bmp", "images/head4b.bmp"},
+    {"Pelto", KIND_HEAD, "images/head5a.bmp", "images/head5b.bmp"},
+    {"Dravi", KIND_HEAD, "images/head6a.bmp", "images/head6b.bmp"},
+    {"Kastrel", KIND_HEAD, "images/head7a.bmp", "images/head7b.bmp"},
+    {"Mundel", KIND_HEAD, "images/head8a.bmp", "images/head8b.bmp"},
+    {"Po", KIND_TUBBY, "images.dat#tubby", nullptr},
+    {"Barney", KIND_BARNEY, "images.dat#barney", nullptr},
+    {"-Points", KIND_MINUS_POINTS, "images.dat#pdn_points", nullptr},
+    {"Speed-Down", KIND_SPEED_DOWN, "images.dat#pdn_speed", nullptr},
+    {"Speed-Up", KIND_SPEED_UP, "images.dat#pup_speed", nullptr},
+    {"Points", KIND_POINTS, "images.dat#pup_points", nullptr},
+    {"Machine Gun", KIND_MACHINE_GUN, "images.dat#pup_gun", nullptr},
+    {"Smart Bomb", KIND_SMART_BOMB, "images.dat#pup_sbomb", nullptr},
+};
+
+// The type each resource object must have, by position.
+const int RESOURCE_TYPES[DAT_OBJECT_COUNT] = {
+    DAT_FONT, DAT_FONT, DAT_SAMPLE, DAT_SAMPLE, DAT_SAMPLE,
+    DAT_SAMPLE, DAT_SAMPLE, DAT_MIDI, DAT_MIDI, DAT_MIDI,
+};
+
+bool resource_layout_ok(const DATAFILE* data)
+{
+    for (int i = 0; i < DAT_OBJECT_COUNT; ++i) {
+        if (data[i].type == DAT_END || data[i].type != RESOURCE_TYPES[i] || !data[i].dat)
+            return false;
+    }
+    return true;
+}
+
+// Shrinks a picture larger than 45 in either direction to 32x40, after a
+// message box naming its file.
+void shrink_if_too_big(BITMAP*& picture, const char* path)
+{
+    if (picture->w <= MAX_KIND_PICTURE_PX && picture->h <= MAX_KIND_PICTURE_PX)
+        return;
+    allegro_message("Resizing %s", path);
+    BITMAP* shrunk = create_bitmap(SHRUNK_W_PX, SHRUNK_H_PX);
+    stretch_blit(picture, shrunk, 0, 0, picture->w, picture->h, 0, 0, SHRUNK_W_PX,
+                 SHRUNK_H_PX);
+    destroy_bitmap(picture);
+    picture = shrunk;
+}
+
+}  // namespace
+
+void load_resource_datafile()
+{
+    datafile = load_datafile(RESOURCE_FILE);
+    if (!datafile || !resource_layout_ok(datafile)) {
+        if (datafile) unload_datafile(datafile);
+        datafile = nullptr;
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("Unable to load the resource file %s\n", RESOURCE_FILE);
+        exit(-1);
+    }
+}
+
+void load_pictures()
+{
+    img_title = load_image_or_placeholder("images.dat#title");
+    img_win = load_image_or_placeholder("images.dat#win");
+    img_lose = load_image_or_placeholder("images.dat#lose");
+    img_redbar = load_image_or_placeholder("images.dat#redbar");
+    img_muzzleflash = load_image_or_placeholder("images.dat#muzzleflash");
+    img_background = load_jpg("images.dat#background", nullptr);
+    // Every screen is drawn over the whole background: it must cover the screen.
+    if (!img_background || img_background->w < SCREEN_W_PX || img_background->h < SCREEN_H_PX) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("Unable to load the background picture images.dat#background\n");
+        exit(-1);
+    }
+}
+
+BITMAP* load_image_or_placeholder(const char* path)
+{
+    BITMAP* picture = load_bmp(path, nullptr);
+    if (picture)
+        return picture;
+    picture = create_bitmap(text_length(font, IMAGE_MISSING_TEXT) + 10, 100);
+    clear_to_color(picture, col_black);
+    textout_ex(picture, font, IMAGE_MISSING_TEXT, 5, 45, col_white, -1);
+    return picture;
+}
+
+void load_kind(ObjectKind& kind, const char* name, const char* path, const char* alt_path,
+               KindType type)
+{
+    kind.image = load_bmp(path, nullptr);
+    if (!kind.image) {
+        allegro_message("couldn't load %s", path);
+        exit(-1);
+    }
+    if (alt_path) {
+        kind.image_alt = load_bmp(alt_path, nullptr);
+        if (!kind.image_alt) {
+            allegro_message("couldn't load %s", alt_path);
+            exit(-1);
+        }
+    }
+    kind.type = type;
+    snprintf(kind.name, sizeof kind.name, "%s", name);
+    shrink_if_too_big(kind.image, path);
+    if (kind.image_alt)
+        shrink_if_too_big(kind.image_alt, alt_path);
+}
+
+void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, int step)
+{
+    sk.image = load_bmp(path, nullptr);
+    if (!sk.image) {
+        allegro_message("couldn't load shipood %s", path);
+        exit(-1);
+    }
+    sk.image_other = load_bmp(gun_path, nullptr);
+    if (!sk.image_other) {
+        allegro_message("Could't load shipood machine gun file %s", gun_path);
+        exit(-1);
+    }
+    sk.x = 0.0f;
+    sk.y = 0.0f;
+    sk.w = sk.image->w;
+    sk.h = sk.image->h;
+    sk.step = static_cast<float>(step);
+    sk.gun_cooldown = 0;
+    sk.effect_timer = 0;
+}
+
+// The bonus characters and power-ups live in "images.dat" and are read with
+// the password; the heads are plain files read after it is cleared.
+void load_kinds()
+{
+    load_skewer_images(skewer, "images.dat#shipood", "images.dat#mgun", KIND_STEP_PX);
+    for (int i = HEAD_COUNT; i < KIND_COUNT; ++i) {
+        const KindSource& s = KIND_SOURCES[i];
+        load_kind(kinds[i], s.name, s.path, nullptr, s.type);
+    }
+    packfile_password(nullptr);
+    for (int i = 0; i < HEAD_COUNT; ++i) {
+        const KindSource& s = KIND_SOURCES[i];
+        load_kind(kinds[i], s.name, s.path, s.alt_path, KIND_HEAD);
+    }
+    apply_head_names(HEADS_INI_FILE);
+}
+
+// Lines "N=name" rename head N (1 to 8). Lines are read 23 characters at a
+// time, so a longer line goes on as a further line; later lines win.
+void apply_head_names(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return;
+    char line[HEADS_INI_LINE_BYTES];
+    while (fgets(line, sizeof line, file)) {
+        int number = 0;
+        char name[KIND_NAME_SIZE];
+        if (sscanf(line, "%d=%23s", &number, name) != 2)
+            continue;
+        if (number >= 1 && number <= HEAD_COUNT)
+            snprintf(kinds[number - 1].name, KIND_NAME_SIZE, "%s", name);
+    }
+    fclose(file);
+}
+
+void load_audio()
+{
+    music_bonus = static_cast<MIDI*>(datafile[DAT_MUSIC_BONUS].dat);
+    music_credits = static_cast<MIDI*>(datafile[DAT_MUSIC_CREDITS].dat);
+    music_menu = static_cast<MIDI*>(datafile[DAT_MUSIC_MENU].dat);
+    for (int i = 0; i < THEME_COUNT; ++i) {
+        char path[32];
+        snprintf(path, sizeof path, "audio/theme%02d.mid", i + 1);
+        themes[i] = load_midi(path);
+    }
+    snd_skewer = static_cast<SAMPLE*>(datafile[DAT_SND_SKEWER].dat);
+    snd_kill = static_cast<SAMPLE*>(datafile[DAT_SND_KILL].dat);
+    snd_full = static_cast<SAMPLE*>(datafile[DAT_SND_FULL].dat);
+    snd_gun = static_cast<SAMPLE*>(datafile[DAT_SND_GUN].dat);
+    snd_bomb = static_cast<SAMPLE*>(datafile[DAT_SND_BOMB].dat);
+    music_volume = 192;
+    effects_volume = 255;
+    set_volume(effects_volume, music_volume);
+}
+
+void release_kind(ObjectKind& kind)
+{
+    if (kind.image) destroy_bitmap(kind.image);
+    if (kind.image_alt) destroy_bitmap(kind.image_alt);
+    kind.image = kind.image_alt = nullptr;
+}
+
+void release_skewer_images(Skewer& sk)
+{
+    if (sk.image) destroy_bitmap(sk.image);
+    if (sk.image_other) destroy_bitmap(sk.image_other);
+    sk.image = sk.image_other = nullptr;
+}

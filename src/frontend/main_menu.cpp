@@ -1,0 +1,176 @@
+// The main menu: items, the pulse highlight, the S key, the table view.
+// run_main_menu is called by the state loop while game_state is STATE_MENU.
+#include "frontend/main_menu.h"
+
+#include <allegro.h>
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "assets/asset_loader.h"
+#include "assets/high_scores.h"
+#include "levels/level_flow.h"
+#include "levels/play_screen.h"
+#include "play/audio.h"
+#include "play/game_loop.h"
+#include "play/skewer.h"
+
+const char* const MENU_ITEMS[MENU_ITEM_COUNT] = {"New Game", "Password", "High Scores",
+                                                 "Options", "Exit"};
+
+namespace {
+
+enum MenuItem { ITEM_NEW_GAME, ITEM_PASSWORD, ITEM_HIGH_SCORES, ITEM_OPTIONS, ITEM_EXIT };
+
+constexpr int FRAME_REST_MS = 20;
+constexpr int PULSE_RED_FLOOR = 60;
+
+// Item area and table area of the menu, restored from the background.
+constexpr int ITEMS_X = 230, ITEMS_Y = 210, ITEMS_W = 350, ITEMS_H = 250;
+constexpr int TABLE_X = 210, TABLE_Y = 210, TABLE_W = 390, TABLE_H = 250;
+
+void restore_background(BITMAP* page, int x, int y, int w, int h)
+{
+    blit(img_background, page, x, y, x, y, w, h);
+}
+
+void draw_items(int selected, const HighlightPulse& pulse)
+{
+    for (int i = 0; i < MENU_ITEM_COUNT; ++i) {
+        int colour = (i == selected) ? pulse_colour(pulse) : col_peach;
+        textout_ex(draw_page, font_primary, MENU_ITEMS[i], 250, 220 + i * (font_primary_h + 3),
+                   colour, -1);
+    }
+}
+
+// Shows the table until any key, then wipes it from the page it is on.
+void show_high_score_table()
+{
+    restore_background(draw_page, TABLE_X, TABLE_Y, TABLE_W, TABLE_H);
+    draw_high_score_table();
+    flip_page();
+    while (!keypressed() && !close_requested)
+        rest(FRAME_REST_MS);
+    if (keypressed())
+        readkey();
+    restore_background(draw_page == page_a ? page_b : page_a, TABLE_X, TABLE_Y, TABLE_W,
+                       TABLE_H);
+}
+
+void activate(int item)
+{
+    switch (item) {
+    case ITEM_HIGH_SCORES:
+        show_high_score_table();
+        break;
+    case ITEM_EXIT:
+        game_state = STATE_QUIT;
+        break;
+    case ITEM_NEW_GAME:
+        level_index = 0;
+        begin_new_game();
+        break;
+    default:  // the password and the options are not here yet
+        break;
+    }
+}
+
+}  // namespace
+
+void reset_pulse(HighlightPulse& pulse)
+{
+    pulse = HighlightPulse{};
+    int half = pulse.period / 2;
+    pulse.red_step = static_cast<float>((255 - PULSE_RED_FLOOR) / half);
+    pulse.green_step = static_cast<float>(215 / half);
+    pulse.blue_step = static_cast<float>(175 / half);
+}
+
+// Dark over the first half of the period, bright again over the second.
+void advance_pulse(HighlightPulse& pulse)
+{
+    pulse.frame++;
+    int sign = (pulse.frame > pulse.period / 2) ? 1 : -1;
+    pulse.red = static_cast<int>(pulse.red + sign * pulse.red_step);
+    pulse.green = static_cast<int>(pulse.green + sign * pulse.green_step);
+    pulse.blue = static_cast<int>(pulse.blue + sign * pulse.blue_step);
+    if (pulse.frame == pulse.period)
+        pulse.frame = 0;
+}
+
+int pulse_colour(const HighlightPulse& pulse)
+{
+    return makecol(pulse.red, pulse.green, pulse.blue);
+}
+
+void draw_high_score_table()
+{
+    textout_ex(draw_page, font_primary, "Name", 215, 210, col_peach, -1);
+    textout_ex(draw_page, font_primary, "Score", 370, 210, col_peach, -1);
+    fastline(draw_page, 210, 212 + font_primary_h, 418, 212 + font_primary_h, col_peach);
+    for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+        int colour = (i == 0) ? col_green : col_white;
+        int y = 238 + 18 * i;
+        textout_ex(draw_page, font_secondary, high_scores[i].name, 215, y, colour, -1);
+        textprintf_ex(draw_page, font_secondary, 382, y, colour, -1, "%d", high_scores[i].score);
+    }
+}
+
+void begin_new_game()
+{
+    score = 0;
+    skewered_count = 0;
+    set_skewer_mode(SKEWER_NORMAL, "");
+    tick_counter = 0;
+    level_timer = 0;
+    tubby_bonus_done = false;
+    barney_bonus_done = false;
+    start_level(level_index);
+    game_state = STATE_LEVEL_INTRO;
+    draw_play_frame();
+    draw_play_screen();  // shows the intro card, then play begins
+}
+
+void run_main_menu()
+{
+    start_music(music_menu);
+    int selected = ITEM_NEW_GAME;
+    HighlightPulse pulse;
+    reset_pulse(pulse);
+    draw_menu_backdrop();
+    clear_keybuf();
+
+    while (game_state == STATE_MENU) {
+        while (!keypressed()) {
+            // The close button is the player's "Exit".
+            if (close_requested) {
+                game_state = STATE_QUIT;
+                return;
+            }
+            honour_switch_in();
+            restore_background(draw_page, ITEMS_X, ITEMS_Y, ITEMS_W, ITEMS_H);
+            advance_pulse(pulse);
+            draw_items(selected, pulse);
+            flip_page();
+            rest(FRAME_REST_MS);
+        }
+        switch (readkey() >> 8) {
+        case KEY_UP:
+            selected = (selected + MENU_ITEM_COUNT - 1) % MENU_ITEM_COUNT;
+            break;
+        case KEY_DOWN:
+            selected = (selected + 1) % MENU_ITEM_COUNT;
+            break;
+        case KEY_ENTER:
+            activate(selected);
+            break;
+        case KEY_S:
+            toggle_sound();
+            break;
+        case KEY_ESC:
+            game_state = STATE_QUIT;
+            break;
+        default:
+            break;
+        }
+    }
+}

@@ -1,0 +1,23 @@
+// The main menu: the screen of STATE_MENU, its pulsing highlight (shared with
+// the options screen) and the high-score table view.
+#pragma once
+
+struct HighlightPulse {
+    int red = 255, green = 215, blue = 175;
+    int frame = 0;
+    int period = 80;  // frames per dark-and-bright cycle
+    float red_step = 0, green_step = 0, blue_step = 0;
+};
+
+constexpr int MENU_ITEM_COUNT = 5;
+extern const char* const MENU_ITEMS[MENU_ITEM_COUNT];
+
+void reset_pulse(HighlightPulse& pulse);
+void advance_pulse(HighlightPulse& pulse);
+int pulse_colour(const HighlightPulse& pulse);
+
+void run_main_menu();
+// Prepares a game at level_index and shows its intro card.
+void begin_new_game();
+// Draws the table header, line and rows on draw_page (row 0 green).
+void draw_high_score_table();

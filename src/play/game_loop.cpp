@@ -1,0 +1,174 @@
+// The fixed-rate loop of play. The timer thread only counts due ticks; the
+// main thread runs them all, then draws once, so no tick is ever dropped.
+#include "play/game_loop.h"
+
+#include <allegro.h>
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "levels/level_flow.h"
+#include "levels/play_screen.h"
+#include "play/audio.h"
+#include "play/falling.h"
+#include "play/shots.h"
+#include "play/skewer.h"
+
+std::atomic<int> tick_counter{0};
+bool paused = false;
+bool pause_key_latch = false;
+bool esc_key_latch = false;
+bool sound_key_latch = false;
+int level_end_counter = 0;
+int level_timer = -1;
+
+namespace {
+
+void run_pause();
+
+void move_skewer_heads()
+{
+    for (int i = 0; i < skewered_count; ++i)
+        skewered[i].x = skewer.x;
+}
+
+// The world is frozen after a level's end; advance_level decides 44 ticks on.
+void run_ended_tick()
+{
+    if (++level_end_counter == LEVEL_END_TICKS)
+        advance_level();
+    count_down_bursts();
+}
+
+void end_bonus_time()
+{
+    level_timer = -1;
+    stop_music();
+    level_end_counter = 1;
+    for (int i = 0; i < HEAD_SLOTS; ++i) {
+        if (falling[i].active)
+            destroy_object(falling[i], false, true);
+    }
+}
+
+// Shows "PAUSED" and waits for any key; P or Esc used to resume must be
+// released before they act again.
+void run_pause()
+{
+    paused = true;
+    pause_key_latch = true;
+    if (music_enabled) midi_pause();
+    textout_centre_ex(draw_page, font_secondary, "PAUSED", PLAYFIELD_X + PLAYFIELD_W / 2,
+                      SCREEN_H / 2 - 15, col_white, -1);
+    flip_page();
+    while (paused) {
+        while (key[KEY_P] && !close_requested) {
+        }
+        clear_keybuf();
+        pause_key_latch = false;
+        while (!keypressed() && !close_requested)
+            rest(5);
+        if (key[KEY_P])
+            pause_key_latch = true;
+        else if (key[KEY_ESC])
+            esc_key_latch = true;
+        clear_keybuf();
+        paused = false;
+        tick_counter = 0;
+        if (music_enabled) midi_resume();
+    }
+}
+
+}  // namespace
+
+void (*pause_handler)() = run_pause;
+
+void timer_tick()
+{
+    tick_counter++;
+}
+END_OF_FUNCTION(timer_tick)
+
+PlayKeys read_play_keys()
+{
+    return {key[KEY_ESC] != 0, key[KEY_P] != 0,    key[KEY_S] != 0,
+            key[KEY_RIGHT] != 0, key[KEY_LEFT] != 0, key[KEY_SPACE] != 0};
+}
+
+void run_logic_tick(const PlayKeys& keys)
+{
+    if (level_end_counter != 0) {
+        run_ended_tick();
+        return;
+    }
+    if (keys.esc && !esc_key_latch)
+        game_state = STATE_GAME_OVER;
+    else if (esc_key_latch && !keys.esc)
+        esc_key_latch = false;
+
+    if (keys.p && !paused && !pause_key_latch)
+        pause_handler();
+    else if (pause_key_latch && !paused && !keys.p)
+        pause_key_latch = false;
+
+    if (keys.s && !sound_key_latch) {
+        sound_key_latch = true;
+        toggle_sound();
+    } else if (!keys.s && sound_key_latch) {
+        sound_key_latch = false;
+    }
+
+    // The right edge test is strict: the skewer never touches the right edge.
+    if (keys.right && static_cast<double>(skewer.w) + skewer.x + skewer.step < PLAYFIELD_W) {
+        skewer.x += skewer.step;
+        move_skewer_heads();
+    }
+    if (keys.left && skewer.x - skewer.step >= 0) {
+        skewer.x -= skewer.step;
+        move_skewer_heads();
+    }
+
+    if (skewer.mode == SKEWER_GUN) {
+        if (skewer.gun_cooldown > 0) {
+            --skewer.gun_cooldown;
+        } else if (keys.space) {
+            skewer.gun_cooldown = GUN_COOLDOWN_TICKS;
+            fire_gun();
+        }
+    }
+
+    if (skewer.effect_timer > 0 && --skewer.effect_timer == 0)
+        set_skewer_mode(SKEWER_NORMAL, "");
+
+    if (level_timer > 0 && --level_timer == 0)
+        end_bonus_time();
+
+    world_tick();
+    count_down_bursts();
+}
+
+void run_game_loop()
+{
+    tick_counter = 0;
+    LOCK_VARIABLE(tick_counter);
+    LOCK_FUNCTION(timer_tick);
+    install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+    while (game_state == STATE_PLAYING) {
+        while (tick_counter > 0) {
+            run_logic_tick(read_play_keys());
+            --tick_counter;
+        }
+        if (close_requested)
+            break;
+        honour_switch_in();
+        draw_play_screen();
+    }
+    cash_in_skewer(false);
+    tick_counter = 0;
+    remove_int(timer_tick);
+    // The close button leaves at once: no more screens, straight to shut-down.
+    if (close_requested) {
+        game_state = STATE_QUIT;
+        return;
+    }
+    game_state = STATE_MENU;
+}

@@ -1,0 +1,32 @@
+// The game loop: 45 logic ticks a second counted by the timer, every due tick
+// run, then one frame drawn; the keys of play with their latches, the pause,
+// and the end of a game.
+#pragma once
+
+#include <atomic>
+
+constexpr int TICKS_PER_SECOND = 45;
+constexpr int LEVEL_END_TICKS = 45;  // advance_level runs 44 ticks after the end
+
+// The keys of play as held during one tick.
+struct PlayKeys {
+    bool esc, p, s, right, left, space;
+};
+
+extern std::atomic<int> tick_counter;
+extern bool paused;
+extern bool pause_key_latch;
+extern bool esc_key_latch;
+extern bool sound_key_latch;
+extern int level_end_counter;
+extern int level_timer;
+
+// What the pause does; the game waits for a key, tests stand in their own.
+extern void (*pause_handler)();
+
+void timer_tick();
+// Runs one logic tick of play with the keys as held.
+void run_logic_tick(const PlayKeys& keys);
+void run_game_loop();
+// Reads the held keys of play from the library's key array.
+PlayKeys read_play_keys();

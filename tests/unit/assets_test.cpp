@@ -1,0 +1,191 @@
+// The built data files, read the way the game reads them, and the renaming
+// of heads by "heads.ini".
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <jpgalleg.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "assets/asset_loader.h"
+#include "test_support.h"
+
+namespace {
+
+class DataFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        init_library_without_display();
+        jpgalleg_init();
+    }
+    void SetUp() override { packfile_password(RESOURCE_PASSWORD); }
+    void TearDown() override { packfile_password(nullptr); }
+    static std::string game(const std::string& name) { return std::string(GAME_DIR) + "/" + name; }
+};
+
+TEST_F(DataFiles, ResourceObjectsHaveTheirTypesAndNamesInOrder)
+{
+    struct Expected { int type; const char* name; } expected[DAT_OBJECT_COUNT] = {
+        {DAT_FONT, "font_primary"}, {DAT_FONT, "font_secondary"}, {DAT_SAMPLE, "snd_bomb"},
+        {DAT_SAMPLE, "snd_gun"},    {DAT_SAMPLE, "snd_kill"},     {DAT_SAMPLE, "snd_full"},
+        {DAT_SAMPLE, "snd_skewer"}, {DAT_MIDI, "music_bonus"},    {DAT_MIDI, "music_menu"},
+        {DAT_MIDI, "music_credits"},
+    };
+    DATAFILE* data = load_datafile(game(RESOURCE_FILE).c_str());
+    ASSERT_NE(data, nullptr);
+    for (int i = 0; i < DAT_OBJECT_COUNT; ++i) {
+        EXPECT_EQ(data[i].type, expected[i].type) << i;
+        EXPECT_STRCASEEQ(get_datafile_property(&data[i], DAT_ID('N', 'A', 'M', 'E')),
+                         expected[i].name);
+    }
+    EXPECT_EQ(data[DAT_OBJECT_COUNT].type, DAT_END);
+
+    // The fonts fit the fixed layout, cover 32 to 126 and draw in the colour
+    // they are given.
+    FONT* primary = static_cast<FONT*>(data[DAT_FONT_PRIMARY].dat);
+    FONT* secondary = static_cast<FONT*>(data[DAT_FONT_SECONDARY].dat);
+    EXPECT_GE(text_height(primary), 18);
+    EXPECT_LE(text_height(primary), 20);
+    EXPECT_GE(text_height(secondary), 14);
+    EXPECT_LE(text_height(secondary), 16);
+    for (FONT* f : {primary, secondary}) {
+        EXPECT_FALSE(is_color_font(f));
+        EXPECT_EQ(get_font_range_begin(f, -1), 32);
+        EXPECT_GE(get_font_range_end(f, -1), 126);
+    }
+    for (int i = DAT_SND_BOMB; i <= DAT_SND_SKEWER; ++i) {
+        SAMPLE* s = static_cast<SAMPLE*>(data[i].dat);
+        EXPECT_EQ(s->bits, 16) << i;
+        EXPECT_FALSE(s->stereo) << i;
+        EXPECT_GT(s->len, 0u) << i;
+    }
+    unload_datafile(data);
+}
+
+TEST_F(DataFiles, ResourceFileNeedsThePassword)
+{
+    packfile_password(nullptr);
+    EXPECT_EQ(load_datafile(game(RESOURCE_FILE).c_str()), nullptr);
+}
+
+TEST_F(DataFiles, PicturesLoadWithTheirSizes)
+{
+    struct Picture { const char* name; int max_w, max_h; } pictures[] = {
+        {"title", 640, 200},  {"win", 640, 200},     {"lose", 640, 200},
+        {"redbar", 64, 20},   {"muzzleflash", 40, 40}, {"shipood", 45, 480},
+        {"mgun", 45, 480},    {"tubby", 45, 45},     {"barney", 45, 45},
+        {"pdn_points", 45, 45}, {"pdn_speed", 45, 45}, {"pup_speed", 45, 45},
+        {"pup_points", 45, 45}, {"pup_gun", 45, 45},   {"pup_sbomb", 45, 45},
+    };
+    for (const Picture& p : pictures) {
+        std::string path = game("images.dat#") + p.name;
+        BITMAP* bmp = load_bmp(path.c_str(), nullptr);
+        ASSERT_NE(bmp, nullptr) << p.name;
+        EXPECT_LE(bmp->w, p.max_w) << p.name;
+        EXPECT_LE(bmp->h, p.max_h) << p.name;
+        destroy_bitmap(bmp);
+    }
+    BITMAP* background = load_jpg(game("images.dat#background").c_str(), nullptr);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->w, 640);
+    EXPECT_EQ(background->h, 480);
+    destroy_bitmap(background);
+
+    // Three settled heads must rest on the skewer above its grip.
+    BITMAP* skewer_picture = load_bmp(game("images.dat#shipood").c_str(), nullptr);
+    ASSERT_NE(skewer_picture, nullptr);
+    EXPECT_GE(skewer_picture->h, 3 * 40 + 15);
+    destroy_bitmap(skewer_picture);
+}
+
+TEST_F(DataFiles, HeadPicturesArePlainFilesWithinTheSizeLimit)
+{
+    packfile_password(nullptr);
+    for (int n = 1; n <= HEAD_COUNT; ++n) {
+        for (char variant : {'a', 'b'}) {
+            std::string path = game("images/head") + std::to_string(n) + variant + ".bmp";
+            BITMAP* bmp = load_bmp(path.c_str(), nullptr);
+            ASSERT_NE(bmp, nullptr) << path;
+            EXPECT_LE(bmp->w, MAX_KIND_PICTURE_PX) << path;
+            EXPECT_LE(bmp->h, MAX_KIND_PICTURE_PX) << path;
+            destroy_bitmap(bmp);
+        }
+    }
+    for (int n = 1; n <= THEME_COUNT; ++n) {
+        char path[64];
+        snprintf(path, sizeof path, "%s/audio/theme%02d.mid", GAME_DIR, n);
+        MIDI* tune = load_midi(path);
+        ASSERT_NE(tune, nullptr) << path;
+        EXPECT_GT(tune->divisions, 0) << path;
+        destroy_midi(tune);
+    }
+}
+
+TEST_F(DataFiles, MissingPictureGivesThePlaceholderBox)
+{
+    make_colours();
+    BITMAP* box = load_image_or_placeholder(game("images.dat#nosuchpicture").c_str());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->w, text_length(font, IMAGE_MISSING_TEXT) + 10);
+    EXPECT_EQ(box->h, 100);
+    EXPECT_EQ(getpixel(box, 0, 0), makecol(0, 0, 0));
+    int white = 0;
+    for (int y = 45; y < 45 + text_height(font); ++y)
+        for (int x = 5; x < box->w - 5; ++x)
+            white += getpixel(box, x, y) == makecol(255, 255, 255);
+    EXPECT_GT(white, 20);
+    destroy_bitmap(box);
+}
+
+class HeadNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = make_scratch_dir();
+        for (int i = 0; i < KIND_COUNT; ++i)
+            snprintf(kinds[i].name, KIND_NAME_SIZE, "kind%d", i);
+    }
+    void apply(const std::string& content)
+    {
+        std::string path = dir + "/heads.ini";
+        write_file(path, content);
+        apply_head_names(path.c_str());
+    }
+    std::string dir;
+};
+
+TEST_F(HeadNames, LaterLinesWinAndOtherNumbersAreIgnored)
+{
+    apply("2=First\n2=Second\n12=Twelve\n0=Zero\n9=Nine\n3 =Blank\n-1=Neg\n 4=Lead\n");
+    EXPECT_STREQ(kinds[1].name, "Second");
+    EXPECT_STREQ(kinds[2].name, "kind2");
+    EXPECT_STREQ(kinds[3].name, "Lead");
+    for (int i = HEAD_COUNT; i < KIND_COUNT; ++i)
+        EXPECT_STREQ(kinds[i].name, ("kind" + std::to_string(i)).c_str());
+}
+
+TEST_F(HeadNames, CrLfLinesGiveTheSameNames)
+{
+    apply("1=Alpha\r\n8=Omega two\r\n");
+    EXPECT_STREQ(kinds[0].name, "Alpha");
+    EXPECT_STREQ(kinds[7].name, "Omega");
+}
+
+TEST_F(HeadNames, LongLineIsReadInPiecesOf23)
+{
+    apply("5=" + std::string(30, 'L') + "\n6=" + "Six\n");
+    EXPECT_STREQ(kinds[4].name, std::string(21, 'L').c_str());
+    EXPECT_STREQ(kinds[5].name, "Six");
+}
+
+TEST_F(HeadNames, MissingFileChangesNothing)
+{
+    apply_head_names((dir + "/absent.ini").c_str());
+    EXPECT_STREQ(kinds[0].name, "kind0");
+}
+
+}  // namespace

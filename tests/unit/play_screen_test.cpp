@@ -1,0 +1,111 @@
+// Drawing of the play screen, read back from memory bitmaps.
+#include "play_fixture.h"
+
+#include <allegro.h>
+
+#include "app/screen.h"
+#include "levels/play_screen.h"
+#include "play/game_loop.h"
+#include "play/shots.h"
+#include "play/skewer.h"
+
+namespace {
+
+class PlayScreen : public PlayTest {
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        target = create_bitmap(200, 200);
+        clear_to_color(target, makecol(255, 0, 255));
+    }
+    void TearDown() override { destroy_bitmap(target); }
+    BITMAP* target = nullptr;
+};
+
+// A 20x20 picture whose quarters have four colours; the burst starts at
+// (60, 60), so at distance d the quarters' top-left corners are known.
+TEST_F(PlayScreen, BurstQuartersFlyApartByDuration)
+{
+    BITMAP* picture = create_bitmap(20, 20);
+    const int ul = makecol(200, 0, 0), ur = makecol(0, 200, 0), ll = makecol(0, 0, 200),
+              lr = makecol(200, 200, 0);
+    rectfill(picture, 0, 0, 9, 9, ul);
+    rectfill(picture, 10, 0, 19, 9, ur);
+    rectfill(picture, 0, 10, 9, 19, ll);
+    rectfill(picture, 10, 10, 19, 19, lr);
+    struct Case { int duration, remaining, d; } cases[] = {
+        {10, 10, 0}, {10, 9, 3}, {10, 1, 27}, {15, 15, 0}, {15, 14, 2}, {15, 1, 28},
+    };
+    for (const Case& c : cases) {
+        clear_to_color(target, makecol(255, 0, 255));
+        Burst b;
+        start_burst(b, 60, 60, picture, c.duration);
+        b.remaining = c.remaining;
+        draw_burst(b, target);
+        // The upper-right quarter is drawn last, on top.
+        EXPECT_EQ(getpixel(target, 60 + c.d + 5, 70 - c.d + 5), ur) << c.duration << "/" << c.remaining;
+        if (c.d > 0) {
+            EXPECT_EQ(getpixel(target, 60 - c.d, 70 - c.d), ul);
+            EXPECT_EQ(getpixel(target, 60 - c.d, 79 + c.d), ll);
+            EXPECT_EQ(getpixel(target, 60 + c.d + 9, 70 + c.d + 9), lr);
+            EXPECT_EQ(getpixel(target, 60 - c.d - 1, 70 - c.d), makecol(255, 0, 255));
+        }
+    }
+    Burst idle;
+    clear_to_color(target, makecol(255, 0, 255));
+    start_burst(idle, 60, 60, picture, 10);
+    idle.remaining = 0;
+    draw_burst(idle, target);
+    EXPECT_EQ(getpixel(target, 65, 75), makecol(255, 0, 255));
+    destroy_bitmap(picture);
+}
+
+TEST_F(PlayScreen, EffectCaptionShowsSteadilyThenBlinksInItsLastThreeSeconds)
+{
+    BITMAP* page = create_bitmap(640, 480);
+    BITMAP* panel = create_bitmap(200, 45);
+    clear_to_color(panel, makecol(0, 0, 0));
+    draw_page = page;
+    panel_top = panel;
+    font_secondary = font;
+    font_secondary_h = text_height(font);
+    level_timer = 0;
+    set_skewer_mode(SKEWER_FAST, "Speed-Up");
+    auto caption_pixels = [&](int timer) {
+        skewer.effect_timer = timer;
+        clear_to_color(page, makecol(0, 0, 0));
+        draw_score_panel();
+        int n = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 64; x < 200; ++x) n += getpixel(page, x, y) == col_green;
+        return n;
+    };
+    struct Case { int first, last; bool shown; } cases[] = {
+        {136, 200, true}, {125, 135, false}, {100, 124, true}, {75, 99, false},
+        {50, 74, true},   {25, 49, false},   {1, 24, true},
+    };
+    for (const Case& c : cases)
+        for (int t = c.first; t <= c.last; ++t)
+            EXPECT_EQ(caption_pixels(t) > 0, c.shown) << t;
+    EXPECT_EQ(caption_pixels(0), 0);
+
+    skewer.effect_sign = 0;  // a caption with no sign shows in white
+    auto white_pixels = [&](int timer) {
+        skewer.effect_timer = timer;
+        clear_to_color(page, makecol(0, 0, 0));
+        draw_score_panel();
+        int n = 0;
+        for (int y = font_secondary_h + 17; y < 45; ++y)  // the second line only
+            for (int x = 70; x < 200; ++x) n += getpixel(page, x, y) == col_white;
+        return n;
+    };
+    EXPECT_EQ(white_pixels(0), 0);
+    EXPECT_GT(white_pixels(300), 10);
+    draw_page = nullptr;
+    panel_top = nullptr;
+    destroy_bitmap(page);
+    destroy_bitmap(panel);
+}
+
+}  // namespace

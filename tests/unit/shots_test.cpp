@@ -1,0 +1,139 @@
+// The gun's targeting, destroying objects, the smart bomb and pick-ups.
+#include "play_fixture.h"
+
+#include "app/screen.h"
+#include "play/audio.h"
+#include "play/game_loop.h"
+#include "play/shots.h"
+#include "play/skewer.h"
+
+namespace {
+
+class Shots : public PlayTest {
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        hold_spawning();
+        set_skewer_mode(SKEWER_GUN, "Machine Gun");
+        skewer.x = 100;  // gun spans x 100 to 140, its top at y 400
+    }
+};
+
+TEST_F(Shots, GunShootsTheLowestObjectOverIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<float, float>> objects;  // (x, y) of heads in slots 0, 1, ...
+        int target;
+    } cases[] = {
+        {"lower of two", {{110, 100}, {110, 300}}, 1},
+        {"edges touching do not overlap", {{64, 300}, {140, 200}, {90, 100}}, 2},
+        {"still entering is never a target", {{110, 0}, {110, -10}}, -1},
+        {"top more than its height below the gun's top", {{110, 441}, {110, 50}}, 1},
+        {"exactly one height below", {{110, 440}, {110, 50}}, 0},
+        {"same whole part: the lower slot wins if larger", {{110, 200.5f}, {110, 200}}, 0},
+        {"same whole part: a whole y loses", {{110, 200}, {110, 200.5f}}, 1},
+    };
+    for (const Case& c : cases) {
+        reset_play(0);
+        hold_spawning();
+        set_skewer_mode(SKEWER_GUN, "Machine Gun");
+        skewer.x = 100;
+        for (size_t i = 0; i < c.objects.size(); ++i)
+            place(static_cast<int>(i), 0, c.objects[i].first, c.objects[i].second);
+        fire_gun();
+        for (size_t i = 0; i < c.objects.size(); ++i)
+            EXPECT_EQ(falling[i].active, static_cast<int>(i) != c.target) << c.what << " slot " << i;
+        EXPECT_EQ(score, c.target >= 0 ? 3 : 0) << c.what;
+        EXPECT_EQ(effect_log.played[0], snd_gun) << c.what;
+    }
+}
+
+TEST_F(Shots, ShootingThePowerUpGivesPointsButNoEffect)
+{
+    place(POWERUP_SLOT, 13, 105, 300);
+    fire_gun();
+    EXPECT_FALSE(falling[POWERUP_SLOT].active);
+    EXPECT_EQ(score, 3);
+    EXPECT_EQ(bursts[5].image, kinds[13].image);
+    EXPECT_EQ(bursts[5].remaining, 10);
+}
+
+TEST_F(Shots, DestroyObjectCountsBurstsAndScoresAsAsked)
+{
+    FallingObject& head = place(0, 0, 50.7f, 120.9f);
+    destroy_object(head, true, false);
+    EXPECT_EQ(row_dead[0], 1);
+    EXPECT_EQ(score, 3);
+    EXPECT_EQ(bursts[5].x, 50);
+    EXPECT_EQ(bursts[5].y, 120);
+    EXPECT_EQ(effect_log.played[effect_log.count - 1], snd_kill);
+
+    clear_effect_log();
+    destroy_object(place(1, 1, 10, 10), false, true);
+    EXPECT_EQ(score, 3);
+    EXPECT_EQ(row_dead[1], 1);
+    EXPECT_EQ(bursts[4].remaining, 10);
+    EXPECT_EQ(effect_log.count, 0);
+}
+
+TEST_F(Shots, SmartBombOverEightHeadsWithSixIdleBursts)
+{
+    set_skewer_mode(SKEWER_NORMAL, "");
+    for (int r = 0; r < current_level.row_count; ++r) current_level.rows[r].left = 0;
+    for (int i = 0; i < 8; ++i) place(i, i % 2, 10.0f * i, 100);
+    FallingObject& bomb = place(POWERUP_SLOT, 15, 0, 300);
+    catch_object(bomb);
+    EXPECT_EQ(score, 24);
+    EXPECT_EQ(bursts[5].image, kinds[15].image);  // the bomb's own
+    for (int b = 4; b >= 0; --b) EXPECT_EQ(bursts[b].image, kinds[(4 - b) % 2].image) << b;
+    ASSERT_EQ(effect_log.count, 2);
+    EXPECT_EQ(effect_log.played[0], snd_kill);
+    EXPECT_EQ(effect_log.played[1], snd_bomb);
+    EXPECT_EQ(bomb_flash, 4);
+    EXPECT_EQ(row_dead[0], 4);
+    EXPECT_EQ(level_end_counter, 1);  // those were the level's last heads
+}
+
+TEST_F(Shots, EachPickUpHasItsEffect)
+{
+    struct Case { int kind; int score; SkewerMode mode; float step; };
+    const Case cases[] = {
+        {8, 12, SKEWER_NORMAL, 5.0f},  {9, 10, SKEWER_NORMAL, 5.0f},
+        {10, -15, SKEWER_NORMAL, 5.0f}, {11, 10, SKEWER_SLOW, 2.5f},
+        {12, 10, SKEWER_FAST, 7.5f},   {13, 35, SKEWER_NORMAL, 5.0f},
+        {14, 10, SKEWER_GUN, 5.0f},
+    };
+    for (const Case& c : cases) {
+        reset_play(0);
+        hold_spawning();
+        score = 10;
+        catch_object(place(c.kind == 8 || c.kind == 9 ? 0 : POWERUP_SLOT, c.kind, 0, 300));
+        EXPECT_EQ(score, c.score) << c.kind;
+        EXPECT_EQ(skewer.mode, c.mode) << c.kind;
+        EXPECT_EQ(skewer.step, c.step) << c.kind;
+        EXPECT_EQ(skewered_count, 0) << c.kind;
+        if (c.mode != SKEWER_NORMAL) {
+            EXPECT_STREQ(skewer.effect_caption, kinds[c.kind].name);
+        }
+    }
+}
+
+TEST_F(Shots, MachineGunCashesInTheSkewerFirst)
+{
+    set_skewer_mode(SKEWER_NORMAL, "");
+    for (int i = 0; i < 2; ++i) {
+        reset_object(skewered[i], &kinds[0]);
+        skewered[i].active = true;
+    }
+    skewered_count = 2;
+    catch_object(place(POWERUP_SLOT, 14, 0, 300));
+    EXPECT_EQ(score, 9);
+    EXPECT_EQ(bursts[0].image, kinds[0].image_alt);
+    EXPECT_EQ(bursts[1].image, kinds[0].image_alt);
+    EXPECT_EQ(skewer.mode, SKEWER_GUN);
+    EXPECT_EQ(skewer.effect_timer, 540);
+}
+
+}  // namespace

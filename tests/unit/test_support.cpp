@@ -1,0 +1,44 @@
+// Shared set-up for the in-process tests.
+#include "test_support.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+void init_library_without_display()
+{
+    static bool done = false;
+    if (done)
+        return;
+    set_uformat(U_ASCII);
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+        throw std::runtime_error("cannot start the library");
+    set_color_depth(32);
+    done = true;
+}
+
+std::string make_scratch_dir()
+{
+    char pattern[] = "/tmp/dorvanel-test-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+void write_file(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,15 @@
+// Shared set-up for the in-process tests: the library without a display,
+// scratch directories and small file helpers.
+#pragma once
+
+#include <string>
+
+// Starts the library with no system driver (memory bitmaps, datafiles,
+// makecol) at 32 bits per pixel, once per test program.
+void init_library_without_display();
+
+// A fresh empty directory under the system's temporary directory.
+std::string make_scratch_dir();
+
+void write_file(const std::string& path, const std::string& content);
+std::string read_file(const std::string& path);

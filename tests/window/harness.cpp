@@ -1,0 +1,390 @@
+// The in-window test harness: Xvfb, the game as a child process, keys sent
+// with xdotool, pixels read with XGetImage.
+#include "harness.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <jpgalleg.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+Display* display = nullptr;
+pid_t xvfb_pid = -1;
+
+void stop_xvfb()
+{
+    if (display) XCloseDisplay(display);
+    display = nullptr;
+    if (xvfb_pid > 0) {
+        kill(xvfb_pid, SIGTERM);
+        waitpid(xvfb_pid, nullptr, 0);
+    }
+}
+
+// One virtual X server for the whole test program, on a free display number.
+void ensure_xvfb()
+{
+    if (display)
+        return;
+    for (int n = 90 + getpid() % 50; n < 400; ++n) {
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (access(lock.c_str(), F_OK) == 0)
+            continue;
+        std::string name = ":" + std::to_string(n);
+        xvfb_pid = fork();
+        if (xvfb_pid == 0) {
+            int null_fd = open("/dev/null", O_WRONLY);
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && !display; ++i) {
+            sleep_ms(50);
+            display = XOpenDisplay(name.c_str());
+        }
+        if (display) {
+            setenv("DISPLAY", name.c_str(), 1);
+            atexit(stop_xvfb);
+            return;
+        }
+        kill(xvfb_pid, SIGKILL);
+        waitpid(xvfb_pid, nullptr, 0);
+    }
+    throw std::runtime_error("cannot start Xvfb");
+}
+
+std::string scratch_dir()
+{
+    char pattern[] = "/tmp/dorvanel-window-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+void link_to(const std::string& target, const std::string& link)
+{
+    if (symlink(target.c_str(), link.c_str()) != 0)
+        throw std::runtime_error("symlink " + link + ": " + strerror(errno));
+}
+
+unsigned long find_window(Window w, const char* title)
+{
+    char* name = nullptr;
+    if (XFetchName(display, w, &name) && name) {
+        bool match = strcmp(name, title) == 0;
+        XFree(name);
+        if (match) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = find_window(children[i], title);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+int run_command(const std::string& command)
+{
+    return system(command.c_str());
+}
+
+}  // namespace
+
+void sleep_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void Shot::save_png(const std::string& name) const
+{
+    mkdir(SCREENS_DIR, 0755);
+    std::string ppm = std::string(SCREENS_DIR) + "/" + name + ".ppm";
+    FILE* f = fopen(ppm.c_str(), "wb");
+    if (!f) return;
+    fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (const Rgb& p : pixels) {
+        unsigned char c[3] = {static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
+                              static_cast<unsigned char>(p.b)};
+        fwrite(c, 1, 3, f);
+    }
+    fclose(f);
+    std::string png = std::string(SCREENS_DIR) + "/" + name + ".png";
+    if (run_command("/usr/bin/convert '" + ppm + "' '" + png + "' 2>/dev/null") == 0)
+        remove(ppm.c_str());
+}
+
+GameRun::GameRun()
+{
+    ensure_xvfb();
+    dir_ = scratch_dir();
+    DIR* game = opendir(GAME_DIR);
+    if (!game) throw std::runtime_error("no game directory");
+    while (dirent* entry = readdir(game)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == "high.dat" || name == "heads.ini")
+            continue;
+        link_to(std::string(GAME_DIR) + "/" + name, dir_ + "/" + name);
+    }
+    closedir(game);
+
+    // A scratch home whose ALSA default device records into a file, and a
+    // stand-in for the message box that logs its text and answers OK.
+    mkdir((dir_ + "/home").c_str(), 0755);
+    std::ofstream(dir_ + "/home/.asoundrc")
+        << "pcm.!default { type plug; slave { pcm \"cap\"; format S16_LE; } }\n"
+        << "pcm.cap { type file; slave.pcm \"null\"; file \"" << dir_
+        << "/sound.wav\"; format \"wav\"; }\n";
+    mkdir((dir_ + "/bin").c_str(), 0755);
+    std::string xmessage = dir_ + "/bin/xmessage";
+    std::ofstream(xmessage) << "#!/bin/sh\nfor last; do :; done\nprintf '%s\\n--\\n' \"$last\" >> '"
+                            << dir_ << "/messages.log'\nexit 101\n";
+    chmod(xmessage.c_str(), 0755);
+}
+
+GameRun::~GameRun()
+{
+    if (pid_ > 0 && running()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (!getenv("KEEP_SCRATCH"))
+        run_command("rm -rf '" + dir_ + "'");
+}
+
+std::string GameRun::own_images()
+{
+    std::string images = dir_ + "/images";
+    unlink(images.c_str());
+    mkdir(images.c_str(), 0755);
+    DIR* source = opendir(GAME_DIR "/images");
+    while (dirent* entry = readdir(source)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            link_to(std::string(GAME_DIR) + "/images/" + name, images + "/" + name);
+    }
+    closedir(source);
+    return images;
+}
+
+std::string GameRun::own_file(const std::string& name)
+{
+    std::string path = dir_ + "/" + name;
+    unlink(path.c_str());
+    run_command("cp '" GAME_DIR "/" + name + "' '" + path + "'");
+    return path;
+}
+
+void GameRun::start()
+{
+    pid_ = fork();
+    if (pid_ == 0) {
+        if (chdir(dir_.c_str()) != 0) _exit(126);
+        setenv("HOME", (dir_ + "/home").c_str(), 1);
+        setenv("PATH", (dir_ + "/bin:" + getenv("PATH")).c_str(), 1);
+        int out = open((dir_ + "/stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open((dir_ + "/stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        execl(GAME_DIR "/dorvanel", "dorvanel", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+bool GameRun::running()
+{
+    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+bool GameRun::wait_for_window(int timeout_ms)
+{
+    for (int t = 0; t < timeout_ms; t += 50) {
+        window_ = find_window(DefaultRootWindow(display), "Dorvanel!");
+        if (window_) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, window_, &attributes)
+                && attributes.map_state == IsViewable) {
+                sleep_ms(500);  // the first frames
+                return true;
+            }
+        }
+        sleep_ms(50);
+    }
+    return false;
+}
+
+int GameRun::wait_exit(int timeout_ms)
+{
+    for (int t = 0; t < timeout_ms; t += 20) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        sleep_ms(20);
+    }
+    return -1;
+}
+
+Shot GameRun::shot()
+{
+    Shot s;
+    XImage* image = XGetImage(display, window_, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    if (!image) throw std::runtime_error("XGetImage failed");
+    s.w = image->width;
+    s.h = image->height;
+    s.pixels.resize(static_cast<size_t>(s.w * s.h));
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            s.pixels[static_cast<size_t>(y * s.w + x)] = {static_cast<int>((p >> 16) & 255),
+                                                          static_cast<int>((p >> 8) & 255),
+                                                          static_cast<int>(p & 255)};
+        }
+    XDestroyImage(image);
+    return s;
+}
+
+void GameRun::tap(const std::string& key)
+{
+    run_command("xdotool key --window " + std::to_string(window_) + " " + key + " 2>/dev/null");
+    sleep_ms(150);
+}
+
+void GameRun::press_close_button()
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window_, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+std::string GameRun::messages() const
+{
+    std::ifstream in(dir_ + "/messages.log");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::ifstream out(dir_ + "/stdout.log");
+    text << out.rdbuf();
+    return text.str();
+}
+
+bool GameRun::wait_for_message(int timeout_ms)
+{
+    for (int t = 0; t < timeout_ms; t += 50) {
+        if (!messages().empty()) return true;
+        sleep_ms(50);
+    }
+    return false;
+}
+
+// RMS of the 16-bit samples after the WAV header, full scale 1.0; the
+// header's length may be unfinished, so everything after "data" is read.
+double GameRun::captured_rms() const
+{
+    std::ifstream in(dir_ + "/sound.wav", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t data = bytes.find("data");
+    if (data == std::string::npos) return 0.0;
+    double sum = 0;
+    size_t count = 0;
+    for (size_t i = data + 8; i + 1 < bytes.size(); i += 2, ++count) {
+        int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i])
+                                         | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        sum += static_cast<double>(v) * v;
+    }
+    return count ? std::sqrt(sum / count) / 32768.0 : 0.0;
+}
+
+GameArt& GameArt::get()
+{
+    static GameArt art;
+    if (art.data) return art;
+    set_uformat(U_ASCII);
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(32);
+    packfile_password("gravolt");
+    art.data = load_datafile(GAME_DIR "/dorvaneldata.dat");
+    if (!art.data) throw std::runtime_error("cannot read the resource datafile");
+    art.primary = static_cast<FONT*>(art.data[0].dat);
+    art.secondary = static_cast<FONT*>(art.data[1].dat);
+    art.title = load_bmp(GAME_DIR "/images.dat#title", nullptr);
+    jpgalleg_init();
+    art.background = load_jpg(GAME_DIR "/images.dat#background", nullptr);
+    packfile_password(nullptr);
+    if (!art.title || !art.background) throw std::runtime_error("cannot read the pictures");
+    return art;
+}
+
+std::vector<std::pair<int, int>> text_ink(FONT* f, const std::string& text, int x, int y)
+{
+    BITMAP* canvas = create_bitmap(text_length(f, text.c_str()) + 2, text_height(f) + 2);
+    clear_to_color(canvas, makecol(0, 0, 0));
+    textout_ex(canvas, f, text.c_str(), 0, 0, makecol(255, 255, 255), -1);
+    std::vector<std::pair<int, int>> ink;
+    for (int py = 0; py < canvas->h; ++py)
+        for (int px = 0; px < canvas->w; ++px)
+            if (getpixel(canvas, px, py) != makecol(0, 0, 0))
+                ink.emplace_back(x + px, y + py);
+    destroy_bitmap(canvas);
+    return ink;
+}
+
+double ink_match(const Shot& s, const std::vector<std::pair<int, int>>& ink, Rgb colour)
+{
+    if (ink.empty()) return 0.0;
+    size_t hits = 0;
+    for (auto [x, y] : ink)
+        hits += s.at(x, y) == colour;
+    return static_cast<double>(hits) / static_cast<double>(ink.size());
+}
+
+Rgb pixel_of(BITMAP* bmp, int x, int y)
+{
+    int c = getpixel(bmp, x, y);
+    return {getr(c), getg(c), getb(c)};
+}
+
+double background_match(const Shot& s, int x, int y, int w, int h,
+                        const std::vector<std::pair<int, int>>& except)
+{
+    BITMAP* bg = GameArt::get().background;
+    std::vector<bool> skip(static_cast<size_t>(s.w * s.h), false);
+    for (auto [ex, ey] : except) skip[static_cast<size_t>(ey * s.w + ex)] = true;
+    size_t hits = 0, total = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px) {
+            if (skip[static_cast<size_t>(py * s.w + px)]) continue;
+            ++total;
+            hits += s.at(px, py) == pixel_of(bg, px, py);
+        }
+    return total ? static_cast<double>(hits) / static_cast<double>(total) : 0.0;
+}

@@ -1,0 +1,77 @@
+// Drives the real game in a window: a virtual X server for the whole test
+// program, a scratch run directory per game, keys through the X server,
+// pixels read back from the window, message boxes and sound captured.
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+// A 640x480 picture of the window.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y * w + x)]; }
+    void save_png(const std::string& name) const;  // under the test-screens folder
+};
+
+class GameRun {
+public:
+    GameRun();
+    ~GameRun();
+
+    const std::string& dir() const { return dir_; }
+    // Replaces the linked "images" folder by a real one with links to each
+    // picture, so that a test can remove or replace single pictures.
+    std::string own_images();
+    // Replaces a linked data file by a copy the test may change.
+    std::string own_file(const std::string& name);
+
+    void start();
+    bool wait_for_window(int timeout_ms = 15000);
+    // Waits for the process to end; -1 if it is still running after the time.
+    int wait_exit(int timeout_ms = 10000);
+    bool running();
+
+    Shot shot();
+    // xdotool key names: "Up", "Return", "Escape", "s".
+    void tap(const std::string& key);
+    void press_close_button();
+
+    std::string messages() const;          // every message box's text
+    double captured_rms() const;           // of the sound the game played
+    bool wait_for_message(int timeout_ms);
+
+private:
+    std::string dir_;
+    int pid_ = -1;
+    unsigned long window_ = 0;
+};
+
+// The game's own fonts and pictures, loaded in the test to know what the
+// window should show.
+struct GameArt {
+    FONT* primary = nullptr;
+    FONT* secondary = nullptr;
+    BITMAP* background = nullptr;
+    BITMAP* title = nullptr;
+    DATAFILE* data = nullptr;
+    static GameArt& get();
+};
+
+// The ink pixels of a text drawn at (x, y): what a text on screen must cover.
+std::vector<std::pair<int, int>> text_ink(FONT* f, const std::string& text, int x, int y);
+// Share of the ink pixels that show exactly the given colour.
+double ink_match(const Shot& s, const std::vector<std::pair<int, int>>& ink, Rgb colour);
+// Share of the pixels of a rectangle that equal the background picture's.
+double background_match(const Shot& s, int x, int y, int w, int h,
+                        const std::vector<std::pair<int, int>>& except = {});
+Rgb pixel_of(BITMAP* bmp, int x, int y);
+void sleep_ms(int ms);

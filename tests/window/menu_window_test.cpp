@@ -1,0 +1,197 @@
+// The real game in a window: start-up, the menu, the table view, quitting,
+// the failure paths of start-up and the sound it makes.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175}, GREEN{0, 255, 0}, BLACK{0, 0, 0};
+const char* const ITEMS[] = {"New Game", "Password", "High Scores", "Options", "Exit"};
+
+std::vector<std::pair<int, int>> item_ink(int i)
+{
+    FONT* f = GameArt::get().primary;
+    return text_ink(f, ITEMS[i], 250, 220 + i * (text_height(f) + 3));
+}
+
+// The selected item is the one not drawn in peach; the pulse passes through
+// peach once a cycle, so a few pictures are looked at.
+int selected_item(GameRun& game)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        Shot s = game.shot();
+        int selected = -1, peach = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (ink_match(s, item_ink(i), PEACH) > 0.95)
+                ++peach;
+            else
+                selected = i;
+        }
+        if (peach == 4) return selected;
+        sleep_ms(37);
+    }
+    return -1;
+}
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(MenuWindow, ShowsTitleVersionAndMovesTheSelectionWithWrap)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    Shot menu = game.shot();
+    menu.save_png("menu");
+
+    // The title, masked over the background at the top centre.
+    BITMAP* title = art.title;
+    int tx = (640 - title->w) / 2, matching = 0, total = 0;
+    for (int y = 0; y < title->h; ++y)
+        for (int x = 0; x < title->w; ++x) {
+            Rgb p = pixel_of(title, x, y);
+            Rgb want = (p == Rgb{255, 0, 255}) ? pixel_of(art.background, tx + x, y) : p;
+            ++total;
+            matching += menu.at(tx + x, y) == want;
+        }
+    EXPECT_GT(matching, total * 99 / 100);
+
+    FONT* small = art.secondary;
+    int stamp_x = 630 - text_length(small, "Ver. 1.0 Beta");
+    EXPECT_GT(ink_match(menu, text_ink(small, "Ver. 1.0 Beta", stamp_x, 463), WHITE), 0.99);
+
+    EXPECT_EQ(selected_item(game), 0);
+    game.tap("Up");
+    EXPECT_EQ(selected_item(game), 4);
+    game.shot().save_png("menu-exit-selected");
+    game.tap("Down");
+    EXPECT_EQ(selected_item(game), 0);
+    game.tap("Down");
+    EXPECT_EQ(selected_item(game), 1);
+
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(), 0);
+    std::string table = read_text(game.dir() + "/high.dat");
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10);
+    EXPECT_EQ(table.substr(0, table.find('\n')), "1200 Gorbin");
+}
+
+TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    game.tap("Down");
+    game.tap("Down");
+    game.tap("Return");
+    sleep_ms(200);
+    Shot table = game.shot();
+    table.save_png("high-scores");
+    FONT* f = art.secondary;
+    EXPECT_GT(ink_match(table, text_ink(art.primary, "Name", 215, 210), PEACH), 0.99);
+    EXPECT_GT(ink_match(table, text_ink(f, "Gorbin", 215, 238), GREEN), 0.99);
+    EXPECT_GT(ink_match(table, text_ink(f, "1200", 382, 238), GREEN), 0.99);
+    EXPECT_GT(ink_match(table, text_ink(f, "Rev_avaze", 215, 256), WHITE), 0.99);
+    EXPECT_GT(ink_match(table, text_ink(f, "300", 382, 238 + 18 * 9), WHITE), 0.99);
+
+    game.tap("x");
+    // Both pages are shown in turn: every picture must show the menu items
+    // over a clean background, with no part of the table left.
+    std::vector<std::pair<int, int>> labels;
+    for (int i = 0; i < 5; ++i) {
+        auto ink = item_ink(i);
+        labels.insert(labels.end(), ink.begin(), ink.end());
+    }
+    for (int i = 0; i < 12; ++i) {
+        Shot s = game.shot();
+        if (i == 0) s.save_png("after-high-scores");
+        EXPECT_GT(background_match(s, 210, 210, 390, 250, labels), 0.999) << "picture " << i;
+        sleep_ms(13);
+    }
+    EXPECT_EQ(selected_item(game), 2);
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+TEST(MenuWindow, CloseButtonQuitsAndSavesTheTable)
+{
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+    EXPECT_EQ(read_text(game.dir() + "/high.dat").substr(0, 12), "1200 Gorbin\n");
+}
+
+TEST(MenuWindow, MenuMusicIsAudible)
+{
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    sleep_ms(2000);
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(), 0);
+    EXPECT_GT(game.captured_rms(), 0.005);
+}
+
+TEST(StartUpWindow, MissingHeadPictureEndsWithItsName)
+{
+    GameRun game;
+    unlink((game.own_images() + "/head5b.bmp").c_str());
+    game.start();
+    EXPECT_EQ(game.wait_exit(), 255);
+    EXPECT_NE(game.messages().find("couldn't load images/head5b.bmp"), std::string::npos)
+        << game.messages();
+}
+
+TEST(StartUpWindow, MissingTitleShowsTheImageMissingBox)
+{
+    GameRun game;
+    std::string images = game.own_file("images.dat");
+    ASSERT_EQ(system(("dat -n0 -s1 -c1 -007 gravolt '" + images + "' -d title >/dev/null").c_str()), 0);
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    Shot s = game.shot();
+    s.save_png("title-missing");
+    int w = text_length(font, "Image Missing") + 10;
+    int x = (640 - w) / 2;
+    EXPECT_EQ(s.at(x + 1, 1), BLACK);
+    EXPECT_EQ(s.at(x + w - 2, 98), BLACK);
+    EXPECT_GT(ink_match(s, text_ink(font, "Image Missing", x + 5, 45), WHITE), 0.99);
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+TEST(StartUpWindow, OversizedHeadIsResizedAfterAMessage)
+{
+    GameArt::get();
+    GameRun game;
+    std::string head = game.own_images() + "/head3a.bmp";
+    unlink(head.c_str());
+    BITMAP* wide = create_bitmap(46, 20);
+    clear_to_color(wide, makecol(200, 40, 40));
+    save_bmp(head.c_str(), wide, nullptr);
+    destroy_bitmap(wide);
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    EXPECT_NE(game.messages().find("Resizing images/head3a.bmp"), std::string::npos)
+        << game.messages();
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+}  // namespace

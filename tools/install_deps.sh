@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the game and the tests need,
+# only those that are missing. Called by `make run` and `make test`.
+set -euo pipefail
+
+packages=(
+  cmake make g++ pkg-config                       # the build
+  liballegro4-dev libjpgalleg4-dev libx11-dev      # the game library and its JPEG add-on
+  googletest libgtest-dev                          # in-process tests
+  libfreetype-dev fonts-dejavu-core fontconfig     # fonts
+  librsvg2-bin imagemagick                         # pictures from SVG
+  abcmidi sox timgm6mb-soundfont                   # tunes, effects, the MIDI patch set
+  xvfb xauth xdotool x11-apps x11-utils            # the in-window tests
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
