@@ -1,6 +1,7 @@
 // The in-window test harness: Xvfb, the game as a child process, keys sent
 // with xdotool, pixels read with XGetImage.
 #include "harness.h"
+#include "virtual_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,51 +31,6 @@
 namespace {
 
 Display* display = nullptr;
-pid_t xvfb_pid = -1;
-
-void stop_xvfb()
-{
-    if (display) XCloseDisplay(display);
-    display = nullptr;
-    if (xvfb_pid > 0) {
-        kill(xvfb_pid, SIGTERM);
-        waitpid(xvfb_pid, nullptr, 0);
-    }
-}
-
-// One virtual X server for the whole test program, on a free display number.
-void ensure_xvfb()
-{
-    if (display)
-        return;
-    for (int n = 90 + getpid() % 50; n < 400; ++n) {
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (access(lock.c_str(), F_OK) == 0)
-            continue;
-        std::string name = ":" + std::to_string(n);
-        xvfb_pid = fork();
-        if (xvfb_pid == 0) {
-            int null_fd = open("/dev/null", O_WRONLY);
-            dup2(null_fd, 1);
-            dup2(null_fd, 2);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                   "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && !display; ++i) {
-            sleep_ms(50);
-            display = XOpenDisplay(name.c_str());
-        }
-        if (display) {
-            setenv("DISPLAY", name.c_str(), 1);
-            atexit(stop_xvfb);
-            return;
-        }
-        kill(xvfb_pid, SIGKILL);
-        waitpid(xvfb_pid, nullptr, 0);
-    }
-    throw std::runtime_error("cannot start Xvfb");
-}
 
 std::string scratch_dir()
 {
@@ -88,36 +46,12 @@ void link_to(const std::string& target, const std::string& link)
         throw std::runtime_error("symlink " + link + ": " + strerror(errno));
 }
 
-unsigned long find_window(Window w, const char* title)
-{
-    char* name = nullptr;
-    if (XFetchName(display, w, &name) && name) {
-        bool match = strcmp(name, title) == 0;
-        XFree(name);
-        if (match) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    unsigned long found = 0;
-    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = find_window(children[i], title);
-        if (children) XFree(children);
-    }
-    return found;
-}
-
 int run_command(const std::string& command)
 {
     return system(command.c_str());
 }
 
 }  // namespace
-
-void sleep_ms(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 void Shot::save_png(const std::string& name) const
 {
@@ -139,7 +73,7 @@ void Shot::save_png(const std::string& name) const
 
 GameRun::GameRun()
 {
-    ensure_xvfb();
+    display = open_virtual_display();
     dir_ = scratch_dir();
     DIR* game = opendir(GAME_DIR);
     if (!game) throw std::runtime_error("no game directory");
@@ -222,7 +156,7 @@ bool GameRun::running()
 bool GameRun::wait_for_window(int timeout_ms)
 {
     for (int t = 0; t < timeout_ms; t += 50) {
-        window_ = find_window(DefaultRootWindow(display), "Dorvanel!");
+        window_ = find_window(display, "Dorvanel!");
         if (window_) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, window_, &attributes)
@@ -274,6 +208,15 @@ void GameRun::tap(const std::string& key)
     sleep_ms(150);
 }
 
+void GameRun::hold(const std::string& key, int ms)
+{
+    std::string window = std::to_string(window_);
+    run_command("xdotool keydown --window " + window + " " + key + " 2>/dev/null");
+    sleep_ms(ms);
+    run_command("xdotool keyup --window " + window + " " + key + " 2>/dev/null");
+    sleep_ms(60);
+}
+
 void GameRun::press_close_button()
 {
     XEvent event = {};
@@ -306,22 +249,49 @@ bool GameRun::wait_for_message(int timeout_ms)
     return false;
 }
 
-// RMS of the 16-bit samples after the WAV header, full scale 1.0; the
-// header's length may be unfinished, so everything after "data" is read.
-double GameRun::captured_rms() const
+namespace {
+
+std::string read_capture(const std::string& dir)
 {
-    std::ifstream in(dir_ + "/sound.wav", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(dir + "/sound.wav", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Offset of the first sample: the header's length may be unfinished, so
+// everything after "data" and its size is sound.
+size_t first_sample(const std::string& bytes)
+{
     size_t data = bytes.find("data");
-    if (data == std::string::npos) return 0.0;
+    return data == std::string::npos ? bytes.size() : data + 8;
+}
+
+}  // namespace
+
+size_t GameRun::captured_bytes() const
+{
+    std::string bytes = read_capture(dir_);
+    return bytes.size() - std::min(bytes.size(), first_sample(bytes));
+}
+
+// RMS of the 16-bit samples, full scale 1.0, between two offsets of sound.
+double GameRun::captured_rms(size_t from, size_t to) const
+{
+    std::string bytes = read_capture(dir_);
+    size_t start = first_sample(bytes);
     double sum = 0;
     size_t count = 0;
-    for (size_t i = data + 8; i + 1 < bytes.size(); i += 2, ++count) {
+    size_t end = bytes.size() - start < to ? bytes.size() : start + to;
+    for (size_t i = start + from; i + 1 < end; i += 2, ++count) {
         int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i])
                                          | (static_cast<uint8_t>(bytes[i + 1]) << 8));
         sum += static_cast<double>(v) * v;
     }
     return count ? std::sqrt(sum / count) / 32768.0 : 0.0;
+}
+
+double GameRun::captured_rms() const
+{
+    return captured_rms(0, SIZE_MAX);
 }
 
 GameArt& GameArt::get()
@@ -337,10 +307,15 @@ GameArt& GameArt::get()
     art.primary = static_cast<FONT*>(art.data[0].dat);
     art.secondary = static_cast<FONT*>(art.data[1].dat);
     art.title = load_bmp(GAME_DIR "/images.dat#title", nullptr);
+    art.skewer = load_bmp(GAME_DIR "/images.dat#shipood", nullptr);
+    art.lose = load_bmp(GAME_DIR "/images.dat#lose", nullptr);
     jpgalleg_init();
     art.background = load_jpg(GAME_DIR "/images.dat#background", nullptr);
     packfile_password(nullptr);
-    if (!art.title || !art.background) throw std::runtime_error("cannot read the pictures");
+    art.heads[0] = load_bmp(GAME_DIR "/images/head1a.bmp", nullptr);
+    art.heads[1] = load_bmp(GAME_DIR "/images/head2a.bmp", nullptr);
+    if (!art.title || !art.background || !art.skewer || !art.lose || !art.heads[0] || !art.heads[1])
+        throw std::runtime_error("cannot read the pictures");
     return art;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "virtual_display.h"
+
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
@@ -43,10 +45,16 @@ public:
     Shot shot();
     // xdotool key names: "Up", "Return", "Escape", "s".
     void tap(const std::string& key);
+    // Holds a key down for a while, long enough for the 45 Hz poll of play.
+    void hold(const std::string& key, int ms);
     void press_close_button();
+    // Bytes of sound captured so far.
+    size_t captured_bytes() const;
+    // RMS of the captured sound between two byte offsets.
+    double captured_rms(size_t from, size_t to) const;
 
     std::string messages() const;          // every message box's text
-    double captured_rms() const;           // of the sound the game played
+    double captured_rms() const;           // of all the sound the game played
     bool wait_for_message(int timeout_ms);
 
 private:
@@ -62,6 +70,9 @@ struct GameArt {
     FONT* secondary = nullptr;
     BITMAP* background = nullptr;
     BITMAP* title = nullptr;
+    BITMAP* skewer = nullptr;
+    BITMAP* lose = nullptr;
+    BITMAP* heads[2] = {};  // the first two heads, falling
     DATAFILE* data = nullptr;
     static GameArt& get();
 };
@@ -74,4 +85,3 @@ double ink_match(const Shot& s, const std::vector<std::pair<int, int>>& ink, Rgb
 double background_match(const Shot& s, int x, int y, int w, int h,
                         const std::vector<std::pair<int, int>>& except = {});
 Rgb pixel_of(BITMAP* bmp, int x, int y);
-void sleep_ms(int ms);

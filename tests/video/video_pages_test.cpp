@@ -1,0 +1,102 @@
+// The game's own drawing on real video pages in a window of the virtual X
+// server: the pace of flips and the smart bomb's white flash.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <chrono>
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "assets/asset_loader.h"
+#include "levels/level_flow.h"
+#include "levels/level_table.h"
+#include "levels/play_screen.h"
+#include "play/shots.h"
+#include "play/skewer.h"
+#include "virtual_display.h"
+
+namespace {
+
+class VideoPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        x = open_virtual_display();
+        set_uformat(U_ASCII);
+        ASSERT_EQ(allegro_init(), 0);
+        set_color_depth(32);
+        ASSERT_TRUE(try_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480));
+        install_timer();
+        install_refresh_pace();
+        set_window_title("video pages");
+        make_colours();
+        create_video_pages();
+        font_secondary = font;
+        font_secondary_h = text_height(font);
+        img_muzzleflash = create_bitmap(10, 16);
+        playfield_backdrop = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
+        clear_to_color(playfield_backdrop, makecol(20, 20, 60));
+        panel_top = create_bitmap(200, 45);
+        panel_kinds = create_bitmap(200, 240);
+        clear_to_color(panel_top, col_black);
+        clear_to_color(panel_kinds, col_black);
+        panel_kinds_y = 65;
+        for (ObjectKind& k : kinds) {
+            k.image = create_bitmap(36, 40);
+            k.image_alt = create_bitmap(36, 40);
+            clear_to_color(k.image, makecol(200, 80, 40));
+        }
+        skewer.image = create_bitmap(40, 150);
+        skewer.image_other = create_bitmap(40, 60);
+        clear_to_color(skewer.image, makecol(150, 150, 150));
+        skewer.w = 40;
+        skewer.h = 150;
+        skewer.y = 310;
+        build_level_table();
+        start_level(0);
+        game_state = STATE_PLAYING;
+        for (int i = 0; i < 100 && !window; ++i) {
+            sleep_ms(20);
+            window = find_window(x, "video pages");
+        }
+        ASSERT_NE(window, 0u);
+    }
+    static Display* x;
+    static Window window;
+};
+
+Display* VideoPages::x = nullptr;
+Window VideoPages::window = 0;
+
+TEST_F(VideoPages, FlipsKeepToTheDisplayRefresh)
+{
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 60; ++i) flip_page();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(seconds, 0.9);
+    EXPECT_LT(seconds, 1.5);
+}
+
+TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
+{
+    draw_play_screen();
+    draw_play_screen();
+    const int cx = PLAYFIELD_X + 150, cy = PLAYFIELD_Y + 100;
+    EXPECT_NE(window_pixel(x, window, cx, cy), 0xffffffu);
+    bomb_flash = BOMB_FLASH_FRAMES;
+    int white = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        draw_play_screen();
+        sleep_ms(5);
+        bool is_white = window_pixel(x, window, cx, cy) == 0xffffffu;
+        white += is_white;
+        if (frame >= 4) {
+            EXPECT_FALSE(is_white) << frame;
+        }
+    }
+    EXPECT_EQ(white, 4);
+    EXPECT_EQ(bomb_flash, 0);
+}
+
+}  // namespace

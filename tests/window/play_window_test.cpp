@@ -1,0 +1,212 @@
+// The real game in play: the intro card, moving the skewer, the pause, the
+// sound switch and leaving with Esc through the game-over screen.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175}, GREEN{0, 255, 0};
+constexpr int FIELD_X = 230, FIELD_Y = 10, FIELD_W = 300, FIELD_H = 460;
+
+// Where the skewer stands: the playfield x at which the bottom rows of its
+// picture (the grip, never covered by heads) match the window best; -1 if
+// nowhere.
+int skewer_x(const Shot& s)
+{
+    BITMAP* pic = GameArt::get().skewer;
+    int best_x = -1, best = 0, total = 0;
+    for (int x = 0; x + pic->w <= FIELD_W; ++x) {
+        int hits = 0;
+        total = 0;
+        for (int r = pic->h - 4; r < pic->h; ++r)
+            for (int c = 0; c < pic->w; ++c) {
+                Rgb p = pixel_of(pic, c, r);
+                if (p == Rgb{255, 0, 255}) continue;
+                ++total;
+                hits += s.at(FIELD_X + x + c, FIELD_Y + FIELD_H - pic->h + r) == p;
+            }
+        if (hits > best) {
+            best = hits;
+            best_x = x;
+        }
+    }
+    return best * 10 >= total * 9 ? best_x : -1;
+}
+
+int differing_pixels(const Shot& a, const Shot& b, int x, int y, int w, int h)
+{
+    int n = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px) n += !(a.at(px, py) == b.at(px, py));
+    return n;
+}
+
+bool showing_menu(const Shot& s)
+{
+    BITMAP* title = GameArt::get().title;
+    int tx = (640 - title->w) / 2, hits = 0, total = 0;
+    for (int y = 0; y < title->h; y += 3)
+        for (int x = 0; x < title->w; x += 3) {
+            Rgb p = pixel_of(title, x, y);
+            if (p == Rgb{255, 0, 255}) continue;
+            ++total;
+            hits += s.at(tx + x, y) == p;
+        }
+    return hits * 100 >= total * 99;
+}
+
+// Starts the game and picks "New Game"; returns when the card is up.
+void start_new_game(GameRun& game)
+{
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    game.tap("Return");
+    sleep_ms(400);
+}
+
+TEST(PlayWindow, IntroCardShowsTheLevelThenHeadsFall)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    start_new_game(game);
+    Shot card = game.shot();
+    card.save_png("intro-level-01");
+    FONT* f = art.secondary;
+    int h = text_height(f);
+    auto centred = [&](const char* text, int y) {
+        return text_ink(f, text, 380 - text_length(f, text) / 2, y);
+    };
+    EXPECT_GT(ink_match(card, centred("LEVEL 01", 153), PEACH), 0.99);
+    EXPECT_GT(ink_match(card, centred("A model beginning", h + 155), WHITE), 0.99);
+    int l1 = text_length(f, "PASSWORD:"), l2 = text_length(f, "ONSET");
+    EXPECT_GT(ink_match(card, text_ink(f, "PASSWORD:", 230 + (300 - l1 - l2) / 2, 2 * h + 157), WHITE),
+              0.99);
+    EXPECT_GT(ink_match(card, text_ink(f, "ONSET", 233 + (300 + l1 - l2) / 2, 2 * h + 157), GREEN),
+              0.99);
+    int py = 2 * h + 177;
+    EXPECT_GT(ink_match(card, text_ink(font, "Bimbom", 265, py + art.heads[0]->h + 1), WHITE), 0.99);
+    EXPECT_GT(ink_match(card, text_ink(font, "Zorna", 345, py + art.heads[1]->h + 1), WHITE), 0.99);
+    for (int i = 0; i < 2; ++i) {
+        int hits = 0, total = 0;
+        for (int y = 0; y < art.heads[i]->h; ++y)
+            for (int x = 0; x < art.heads[i]->w; ++x) {
+                Rgb p = pixel_of(art.heads[i], x, y);
+                if (p == Rgb{255, 0, 255}) continue;
+                ++total;
+                hits += card.at(265 + 80 * i + x, py + y) == p;
+            }
+        EXPECT_GT(hits, total * 99 / 100) << "head " << i + 1;
+    }
+
+    sleep_ms(2500);  // 2.9 s after the card came up: still there
+    EXPECT_GT(ink_match(game.shot(), centred("LEVEL 01", 153), PEACH), 0.99);
+    sleep_ms(1500);  // 4.4 s: play has begun
+    Shot a = game.shot();
+    EXPECT_LT(ink_match(a, centred("LEVEL 01", 153), PEACH), 0.5);
+    sleep_ms(1500);
+    Shot b = game.shot();
+    b.save_png("play-heads-falling");
+    EXPECT_GT(differing_pixels(a, b, FIELD_X, FIELD_Y, FIELD_W, FIELD_H - 160), 200);
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+TEST(PlayWindow, ArrowsMoveTheSkewerWhichStopsAtBothEdges)
+{
+    GameRun game;
+    start_new_game(game);
+    sleep_ms(3600);
+    EXPECT_EQ(skewer_x(game.shot()), 0);
+    game.hold("Right", 400);
+    int moved = skewer_x(game.shot());
+    EXPECT_GT(moved, 30);
+    EXPECT_LT(moved, 150);
+    game.hold("Right", 2000);
+    Shot right = game.shot();
+    right.save_png("play-skewer-right");
+    EXPECT_EQ(skewer_x(right), 255);  // its right edge stays short of the field's
+    game.hold("Left", 2500);
+    EXPECT_EQ(skewer_x(game.shot()), 0);
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+TEST(PlayWindow, PauseFreezesPlayUntilAnyKey)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    start_new_game(game);
+    sleep_ms(5000);  // heads are falling
+    game.hold("p", 80);
+    sleep_ms(200);
+    Shot paused = game.shot();
+    paused.save_png("play-paused");
+    FONT* f = art.secondary;
+    EXPECT_GT(ink_match(paused, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE),
+              0.99);
+    sleep_ms(700);
+    EXPECT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
+    game.tap("x");
+    sleep_ms(700);
+    EXPECT_GT(differing_pixels(paused, game.shot(), FIELD_X, FIELD_Y, FIELD_W, FIELD_H), 200);
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+TEST(PlayWindow, SSilencesTheSoundAndBringsItBack)
+{
+    GameRun game;
+    start_new_game(game);
+    sleep_ms(4000);
+    ASSERT_GT(game.captured_rms(), 0.002);
+    game.hold("s", 80);
+    sleep_ms(500);  // what was mixed before the switch has drained
+    size_t quiet_from = game.captured_bytes();
+    sleep_ms(1500);
+    size_t quiet_to = game.captured_bytes();
+    ASSERT_GT(quiet_to, quiet_from + 4000);
+    EXPECT_EQ(game.captured_rms(quiet_from, quiet_to), 0.0);
+    game.hold("s", 80);
+    sleep_ms(1500);
+    size_t loud_to = game.captured_bytes();
+    EXPECT_GT(game.captured_rms(quiet_to + (loud_to - quiet_to) / 2, loud_to), 0.002);
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
+{
+    GameArt& art = GameArt::get();
+    for (bool press_enter : {true, false}) {
+        GameRun game;
+        start_new_game(game);
+        sleep_ms(3800);
+        game.hold("Escape", 80);
+        sleep_ms(300);
+        Shot over = game.shot();
+        if (press_enter) over.save_png("game-over");
+        FONT* f = art.secondary;
+        int y = 480 / 3 + art.lose->h + 2;
+        int l1 = text_length(f, "PASSWORD:"), l2 = text_length(f, "ONSET");
+        EXPECT_GT(ink_match(over, text_ink(f, "PASSWORD:", (640 - l1 - l2) / 2, y), WHITE), 0.99);
+        EXPECT_GT(ink_match(over, text_ink(f, "ONSET", (640 + l1 - l2) / 2 + 3, y), GREEN), 0.99);
+        if (press_enter) {
+            game.hold("Return", 80);
+            sleep_ms(400);
+        } else {
+            sleep_ms(2500);
+            EXPECT_FALSE(showing_menu(game.shot()));  // still the game-over screen
+            sleep_ms(2800);
+        }
+        EXPECT_TRUE(showing_menu(game.shot())) << (press_enter ? "after Enter" : "after 5 s");
+        game.tap("Escape");
+        EXPECT_EQ(game.wait_exit(), 0);
+    }
+}
+
+}  // namespace
