@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "assets/asset_loader.h"
+#include "levels/level_table.h"
 
 const char* const VERSION_TEXT = "1.0 Beta";
 
@@ -156,6 +157,8 @@ void draw_play_frame()
 {
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
     blit(panel_kinds, page_a, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
+    for (int i = 0; i < current_level.row_count; ++i)
+        draw_sprite(page_a, current_level.rows[i].kind->image, 9, panel_kinds_y + 5 + 42 * i);
     rect(page_a, 228, 8, 531, 471, col_white);
     rect(page_a, 229, 9, 530, 470, col_frame_grey());
     blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W, SCREEN_H);

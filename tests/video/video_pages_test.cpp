@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include <chrono>
+#include <initializer_list>
 
 #include "app/screen.h"
 #include "app/startup.h"
@@ -97,6 +98,40 @@ TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
     }
     EXPECT_EQ(white, 4);
     EXPECT_EQ(bomb_flash, 0);
+}
+
+TEST_F(VideoPages, RegainingTheDisplayRedrawsTheStaticLayoutOfTheScreenItIsOn)
+{
+    img_background = create_bitmap(640, 480);
+    clear_to_color(img_background, makecol(30, 60, 90));
+    img_title = create_bitmap(100, 50);
+    clear_to_color(img_title, makecol(250, 200, 0));
+    struct Case { int state; bool drawn; } cases[] = {
+        {STATE_PLAYING, true}, {STATE_MENU, true}, {STATE_GAME_OVER, false},
+    };
+    for (const Case& c : cases) {
+        game_state = c.state;
+        clear_to_color(page_a, col_black);
+        clear_to_color(page_b, col_black);
+        honour_switch_in();  // nothing is pending yet
+        EXPECT_EQ(getpixel(page_a, 600, 20), col_black);
+        on_switch_in();
+        honour_switch_in();
+        for (BITMAP* page : {page_a, page_b}) {
+            int background = c.drawn ? makecol(30, 60, 90) : col_black;
+            EXPECT_EQ(getpixel(page, 600, 300), background) << c.state;
+            if (c.state == STATE_PLAYING) {
+                EXPECT_EQ(getpixel(page, 228, 8), col_white);
+                EXPECT_EQ(getpixel(page, 229, 9), makecol(195, 195, 195));
+                for (int i = 0; i < 2; ++i) {  // one icon per kind, 42 px apart from y 70
+                    EXPECT_EQ(getpixel(page, 9 + 10, 70 + 42 * i + 10), makecol(200, 80, 40));
+                }
+            }
+            if (c.state == STATE_MENU)
+                EXPECT_EQ(getpixel(page, 320, 10), makecol(250, 200, 0));
+        }
+    }
+    game_state = STATE_PLAYING;
 }
 
 }  // namespace
