@@ -123,6 +123,7 @@ void set_screen_mode(bool windowed)
     }
     create_video_pages();
     set_display_switch_callback(SWITCH_IN, on_switch_in);
+    set_close_button_callback(on_close_button);
 }
 
 // Runs on the library's thread: it only asks the main thread to redraw.

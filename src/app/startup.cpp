@@ -26,11 +26,6 @@ const char* const WINDOW_TITLE = "Dorvanel!";
 
 namespace {
 
-void on_close_button()
-{
-    close_requested = true;
-}
-
 // Fills a memory bitmap with the background's rectangle at (sx, sy) under a
 // 50 % black veil; the translucent drawing mode is already set.
 void veil_background(BITMAP* target, int sx, int sy)
@@ -46,6 +41,19 @@ void frame_panel(BITMAP* panel)
 }
 
 }  // namespace
+
+void rest_unless_closing(int ms)
+{
+    constexpr int POLL_MS = 5;
+    for (int waited = 0; waited < ms && !close_requested; waited += POLL_MS)
+        rest(POLL_MS);
+}
+
+// Runs on the library's thread: it only raises the flag.
+void on_close_button()
+{
+    close_requested = true;
+}
 
 void start_up()
 {

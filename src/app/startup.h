@@ -24,6 +24,10 @@ extern std::atomic<bool> close_requested;
 extern const char* const RESOURCE_PASSWORD;
 extern const char* const WINDOW_TITLE;
 
+// Waits the given time; returns early when the window is being closed.
+void rest_unless_closing(int ms);
+// The window's close button callback, registered with every graphics mode.
+void on_close_button();
 void start_up();
 void run_state_loop();
 void shut_down();

@@ -8,6 +8,9 @@
 #include "app/startup.h"
 #include "assets/asset_loader.h"
 #include "assets/high_scores.h"
+#include "frontend/key_input.h"
+#include "frontend/options_screen.h"
+#include "frontend/password_entry.h"
 #include "levels/level_flow.h"
 #include "levels/play_screen.h"
 #include "play/audio.h"
@@ -48,10 +51,7 @@ void show_high_score_table()
     restore_background(draw_page, TABLE_X, TABLE_Y, TABLE_W, TABLE_H);
     draw_high_score_table();
     flip_page();
-    while (!keypressed() && !close_requested)
-        rest(FRAME_REST_MS);
-    if (keypressed())
-        readkey();
+    read_key_unless_closing();
     restore_background(draw_page == page_a ? page_b : page_a, TABLE_X, TABLE_Y, TABLE_W,
                        TABLE_H);
 }
@@ -69,7 +69,16 @@ void activate(int item)
         level_index = 0;
         begin_new_game();
         break;
-    default:  // the password and the options are not here yet
+    case ITEM_PASSWORD: {
+        int level = enter_password();
+        if (level >= 0) {
+            level_index = level;
+            begin_new_game();
+        }
+        break;
+    }
+    case ITEM_OPTIONS:
+        run_options_screen();
         break;
     }
 }

@@ -126,7 +126,7 @@ void draw_intro_card()
         textout_ex(draw_page, font, kind->name, x, y + kind->image->h + 1, col_white, -1);
     }
     flip_page();
-    rest(INTRO_CARD_MS);
+    rest_unless_closing(INTRO_CARD_MS);
     game_state = STATE_PLAYING;
     tick_counter = 0;  // the time on the card is not caught up
 }
@@ -153,5 +153,5 @@ void draw_won_message()
     textout_centre_ex(draw_page, font_primary, "Just a second...", PLAYFIELD_X + PLAYFIELD_W / 2,
                       SCREEN_H / 3, col_white, -1);
     flip_page();
-    rest(WON_MESSAGE_MS);
+    rest_unless_closing(WON_MESSAGE_MS);
 }

@@ -6,6 +6,9 @@
 
 #include "app/screen.h"
 #include "app/startup.h"
+#include "assets/high_scores.h"
+#include "frontend/credits.h"
+#include "frontend/high_score_entry.h"
 #include "levels/level_flow.h"
 #include "levels/play_screen.h"
 #include "play/audio.h"
@@ -81,6 +84,8 @@ void run_pause()
 }  // namespace
 
 void (*pause_handler)() = run_pause;
+void (*credits_screen)() = run_credits;
+void (*name_entry_screen)(int position) = enter_high_score;
 
 void timer_tick()
 {
@@ -162,13 +167,27 @@ void run_game_loop()
         honour_switch_in();
         draw_play_screen();
     }
+    finish_game();
+}
+
+// What follows a game: the skewer is scored, the credits after a won game,
+// the name entry when the score enters the table, then the menu. A closing
+// window skips every screen but lets shut-down run.
+void finish_game()
+{
     cash_in_skewer(false);
     tick_counter = 0;
+    if (game_state == STATE_WON && !close_requested)
+        credits_screen();
     remove_int(timer_tick);
-    // The close button leaves at once: no more screens, straight to shut-down.
     if (close_requested) {
         game_state = STATE_QUIT;
         return;
     }
-    game_state = STATE_MENU;
+    if (game_state == STATE_WON || game_state == STATE_GAME_OVER) {
+        int slot = find_high_score_slot(score);
+        if (slot >= 0)
+            name_entry_screen(slot);
+    }
+    game_state = close_requested ? STATE_QUIT : STATE_MENU;
 }

@@ -21,12 +21,15 @@ extern bool sound_key_latch;
 extern int level_end_counter;
 extern int level_timer;
 
-// What the pause does; the game waits for a key, tests stand in their own.
+// The screens play hands over to; tests stand in their own.
 extern void (*pause_handler)();
+extern void (*credits_screen)();
+extern void (*name_entry_screen)(int position);
 
 void timer_tick();
 // Runs one logic tick of play with the keys as held.
 void run_logic_tick(const PlayKeys& keys);
 void run_game_loop();
+void finish_game();
 // Reads the held keys of play from the library's key array.
 PlayKeys read_play_keys();

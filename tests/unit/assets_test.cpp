@@ -57,6 +57,19 @@ TEST_F(DataFiles, ResourceObjectsHaveTheirTypesAndNamesInOrder)
         EXPECT_EQ(get_font_range_begin(f, -1), 32);
         EXPECT_GE(get_font_range_end(f, -1), 126);
     }
+    // Words the screens place at fixed points end before what follows them.
+    struct Fit { FONT* f; const char* text; int room; } fits[] = {
+        {primary, "Password:", 335 - 250 - 2},  {primary, "Music :", 315 - 240 - 2},
+        {primary, "Effects:", 315 - 240 - 2},   {primary, "Display:", 305 - 230 - 2},
+        {primary, "Windowed", 400 - 305 - 4},   {primary, "Fullscreen", 640 - 400},
+        {primary, "Name", 370 - 215 - 4},       {primary, "Score", 640 - 370},
+        {secondary, "Dead:99/99 Left:99", 157}, {secondary, "Time Left: 60", 200 - 7},
+        {secondary, "Effect:", 64 - 12 - 2},    {secondary, "Effect: Machine Gun", 200 - 7},
+        {secondary, "Rev_avaze_2026", 382 - 215 - 4}, {secondary, "-2147483648", 640 - 382},
+        {secondary, "Score: -2147483648", 200 - 7},
+    };
+    for (const Fit& fit : fits)
+        EXPECT_LE(text_length(fit.f, fit.text), fit.room) << fit.text;
     for (int i = DAT_SND_BOMB; i <= DAT_SND_SKEWER; ++i) {
         SAMPLE* s = static_cast<SAMPLE*>(data[i].dat);
         EXPECT_EQ(s->bits, 16) << i;

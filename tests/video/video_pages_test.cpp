@@ -127,8 +127,9 @@ TEST_F(VideoPages, RegainingTheDisplayRedrawsTheStaticLayoutOfTheScreenItIsOn)
                     EXPECT_EQ(getpixel(page, 9 + 10, 70 + 42 * i + 10), makecol(200, 80, 40));
                 }
             }
-            if (c.state == STATE_MENU)
+            if (c.state == STATE_MENU) {
                 EXPECT_EQ(getpixel(page, 320, 10), makecol(250, 200, 0));
+            }
         }
     }
     game_state = STATE_PLAYING;

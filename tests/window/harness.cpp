@@ -153,14 +153,39 @@ bool GameRun::running()
     return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
 }
 
+namespace {
+
+// The window the game draws in and reads keys from: the child of its top
+// window, which full screen moves into a window of its own (with no title).
+unsigned long drawing_window(Display* d)
+{
+    Window root, parent, *tops = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &tops, &count))
+        return 0;
+    for (unsigned i = count; i-- > 0 && !found;) {  // topmost first
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, tops[i], &a) || a.map_state != IsViewable) continue;
+        Window* children = nullptr;
+        unsigned n = 0;
+        if (XQueryTree(d, tops[i], &root, &parent, &children, &n) && n > 0)
+            found = children[0];
+        if (children) XFree(children);
+    }
+    if (tops) XFree(tops);
+    return found;
+}
+
+}  // namespace
+
 bool GameRun::wait_for_window(int timeout_ms)
 {
     for (int t = 0; t < timeout_ms; t += 50) {
-        window_ = find_window(display, "Dorvanel!");
-        if (window_) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, window_, &attributes)
-                && attributes.map_state == IsViewable) {
+        if (find_window(display, "Dorvanel!")) {
+            window_ = drawing_window(display);
+            XWindowAttributes a;
+            if (window_ && XGetWindowAttributes(display, window_, &a) && a.map_state == IsViewable) {
                 sleep_ms(500);  // the first frames
                 return true;
             }
@@ -186,7 +211,9 @@ int GameRun::wait_exit(int timeout_ms)
 Shot GameRun::shot()
 {
     Shot s;
-    XImage* image = XGetImage(display, window_, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    // The screen is as big as the game's window or full screen picture.
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 640, 480, AllPlanes,
+                              ZPixmap);
     if (!image) throw std::runtime_error("XGetImage failed");
     s.w = image->width;
     s.h = image->height;
@@ -217,16 +244,30 @@ void GameRun::hold(const std::string& key, int ms)
     sleep_ms(60);
 }
 
+void GameRun::type_text(const std::string& text)
+{
+    run_command("xdotool type --delay 60 --window " + std::to_string(window_) + " '" + text +
+                "' 2>/dev/null");
+    sleep_ms(150);
+}
+
+bool GameRun::find_window_again(int timeout_ms)
+{
+    window_ = 0;
+    return wait_for_window(timeout_ms);
+}
+
 void GameRun::press_close_button()
 {
+    Window top = find_window(display, "Dorvanel!");
     XEvent event = {};
     event.xclient.type = ClientMessage;
-    event.xclient.window = window_;
+    event.xclient.window = top;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window_, False, NoEventMask, &event);
+    XSendEvent(display, top, False, NoEventMask, &event);
     XFlush(display);
 }
 
@@ -362,4 +403,46 @@ double background_match(const Shot& s, int x, int y, int w, int h,
             hits += s.at(px, py) == pixel_of(bg, px, py);
         }
     return total ? static_cast<double>(hits) / static_cast<double>(total) : 0.0;
+}
+
+const char* const MENU_LABELS[5] = {"New Game", "Password", "High Scores", "Options", "Exit"};
+
+std::vector<std::pair<int, int>> menu_item_ink(int i)
+{
+    FONT* f = GameArt::get().primary;
+    return text_ink(f, MENU_LABELS[i], 250, 220 + i * (text_height(f) + 3));
+}
+
+// The selected item is the one not drawn in peach; the pulse passes through
+// peach once a cycle, so a few pictures are looked at.
+int selected_item(GameRun& game)
+{
+    const Rgb peach{255, 215, 175};
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        Shot s = game.shot();
+        int selected = -1, in_peach = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (ink_match(s, menu_item_ink(i), peach) > 0.95)
+                ++in_peach;
+            else
+                selected = i;
+        }
+        if (in_peach == 4) return selected;
+        sleep_ms(37);
+    }
+    return -1;
+}
+
+bool showing_menu(const Shot& s)
+{
+    BITMAP* title = GameArt::get().title;
+    int tx = (640 - title->w) / 2, hits = 0, total = 0;
+    for (int y = 0; y < title->h; y += 3)
+        for (int x = 0; x < title->w; x += 3) {
+            Rgb p = pixel_of(title, x, y);
+            if (p == Rgb{255, 0, 255}) continue;
+            ++total;
+            hits += s.at(tx + x, y) == p;
+        }
+    return hits * 100 >= total * 99;
 }

@@ -48,6 +48,10 @@ public:
     // Holds a key down for a while, long enough for the 45 Hz poll of play.
     void hold(const std::string& key, int ms);
     void press_close_button();
+    // Types text as key taps.
+    void type_text(const std::string& text);
+    // The window is made anew by a change of display mode: look it up again.
+    bool find_window_again(int timeout_ms = 5000);
     // Bytes of sound captured so far.
     size_t captured_bytes() const;
     // RMS of the captured sound between two byte offsets.
@@ -85,3 +89,10 @@ double ink_match(const Shot& s, const std::vector<std::pair<int, int>>& ink, Rgb
 double background_match(const Shot& s, int x, int y, int w, int h,
                         const std::vector<std::pair<int, int>>& except = {});
 Rgb pixel_of(BITMAP* bmp, int x, int y);
+
+// The menu's screen: which item is selected (-1 if no menu shows), whether
+// the title stands over the background, and the ink of an item's label.
+extern const char* const MENU_LABELS[5];
+std::vector<std::pair<int, int>> menu_item_ink(int i);
+int selected_item(GameRun& game);
+bool showing_menu(const Shot& s);

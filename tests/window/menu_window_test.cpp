@@ -13,32 +13,6 @@
 namespace {
 
 const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175}, GREEN{0, 255, 0}, BLACK{0, 0, 0};
-const char* const ITEMS[] = {"New Game", "Password", "High Scores", "Options", "Exit"};
-
-std::vector<std::pair<int, int>> item_ink(int i)
-{
-    FONT* f = GameArt::get().primary;
-    return text_ink(f, ITEMS[i], 250, 220 + i * (text_height(f) + 3));
-}
-
-// The selected item is the one not drawn in peach; the pulse passes through
-// peach once a cycle, so a few pictures are looked at.
-int selected_item(GameRun& game)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        Shot s = game.shot();
-        int selected = -1, peach = 0;
-        for (int i = 0; i < 5; ++i) {
-            if (ink_match(s, item_ink(i), PEACH) > 0.95)
-                ++peach;
-            else
-                selected = i;
-        }
-        if (peach == 4) return selected;
-        sleep_ms(37);
-    }
-    return -1;
-}
 
 std::string read_text(const std::string& path)
 {
@@ -113,7 +87,7 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
     // over a clean background, with no part of the table left.
     std::vector<std::pair<int, int>> labels;
     for (int i = 0; i < 5; ++i) {
-        auto ink = item_ink(i);
+        auto ink = menu_item_ink(i);
         labels.insert(labels.end(), ink.begin(), ink.end());
     }
     for (int i = 0; i < 12; ++i) {

@@ -46,20 +46,6 @@ int differing_pixels(const Shot& a, const Shot& b, int x, int y, int w, int h)
     return n;
 }
 
-bool showing_menu(const Shot& s)
-{
-    BITMAP* title = GameArt::get().title;
-    int tx = (640 - title->w) / 2, hits = 0, total = 0;
-    for (int y = 0; y < title->h; y += 3)
-        for (int x = 0; x < title->w; x += 3) {
-            Rgb p = pixel_of(title, x, y);
-            if (p == Rgb{255, 0, 255}) continue;
-            ++total;
-            hits += s.at(tx + x, y) == p;
-        }
-    return hits * 100 >= total * 99;
-}
-
 // Starts the game and picks "New Game"; returns when the card is up.
 void start_new_game(GameRun& game)
 {

@@ -1,0 +1,109 @@
+// The credits screen, paced by the 45 Hz tick counter that the game loop
+// leaves installed while it runs.
+#include "frontend/credits.h"
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "assets/asset_loader.h"
+#include "play/audio.h"
+#include "play/game_loop.h"
+
+namespace {
+
+constexpr int STRIP_W = 85, STRIP_H = 90, STRIP_MARGIN = 20;
+
+// The strip around the rolling picture, restored from the background.
+void erase_strip(BITMAP* page, int x, int y)
+{
+    blit(img_background, page, x - STRIP_MARGIN, y - STRIP_MARGIN, x - STRIP_MARGIN,
+         y - STRIP_MARGIN, STRIP_W, STRIP_H);
+}
+
+void draw_backdrop()
+{
+    const int w = SCREEN_W;
+    blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
+    masked_blit(img_win, page_a, 0, 0, (w - img_win->w) / 2, 25, img_win->w, img_win->h);
+    int h = img_win->h;
+    textout_centre_ex(page_a, font_secondary, "Thank you for playing Dorvanel", w / 2, h + 30,
+                      col_white, -1);
+    textout_centre_ex(page_a, font_secondary, "STARRING:", w / 2, h + 45, col_white, -1);
+    textout_centre_ex(page_a, font_secondary, "Made by Mordavel (mordavel@dorvanel.example)",
+                      w / 2, 405, makecol(0, 0, 255), -1);
+    textout_centre_ex(page_a, font_secondary, "Graphical Assistance: Felisbrand", w / 2, 420,
+                      col_green, -1);
+    textout_centre_ex(page_a, font_secondary, "Quality testing:     Gloomworks", w / 2, 435,
+                      col_red, -1);
+    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+}
+
+void draw_frame(const CreditsRoll& roll)
+{
+    erase_strip(draw_page, roll.x, roll.y);
+    rotate_sprite(draw_page, roll.picture, roll.x, roll.y, itofix(roll.angle));
+    if (!roll.moving)
+        textout_centre_ex(draw_page, font_secondary, kinds[roll.k].name,
+                          roll.x + roll.picture->w / 2, roll.y + roll.picture->h + 10, col_white,
+                          -1);
+    if (roll.goodbye)
+        textout_centre_ex(draw_page, font_primary, "GOODBYE!", SCREEN_W / 2, CREDIT_Y, col_red, -1);
+    flip_page();
+}
+
+}  // namespace
+
+void start_credits_roll(CreditsRoll& roll, int screen_w)
+{
+    roll = CreditsRoll{};
+    roll.picture = kinds[0].image;
+    roll.x = -roll.picture->w;
+    roll.centre_steps = screen_w / 2 / CREDIT_STEP_PX;
+}
+
+void advance_credits_roll(CreditsRoll& roll, int screen_w, bool esc_held, BITMAP* page)
+{
+    if (roll.step != roll.centre_steps && roll.x < screen_w) {
+        roll.moving = true;
+        roll.x += CREDIT_STEP_PX;
+        roll.step += 1;
+        roll.angle = (roll.angle + 4) % 256;
+    } else if (roll.step == roll.centre_steps) {
+        roll.moving = false;
+        if (++roll.hold == CREDIT_HOLD_TICKS) {
+            if (kinds[roll.k].image_alt)
+                roll.picture = kinds[roll.k].image_alt;
+            roll.hold = 0;
+            roll.moving = true;
+            roll.step += 1;
+        }
+    } else if (roll.k + 1 < CREDIT_CHARACTERS) {
+        roll.k += 1;
+        if (page)
+            erase_strip(page, roll.x, roll.y);
+        roll.picture = kinds[roll.k].image;
+        roll.x = -roll.picture->w;
+        roll.angle = CREDIT_START_ANGLE;
+        roll.step = 0;
+    } else {  // the last one has gone: the goodbye
+        roll.goodbye = true;
+        if (++roll.hold >= GOODBYE_TICKS)
+            roll.done = true;
+    }
+    if (esc_held)
+        roll.done = true;
+}
+
+void run_credits()
+{
+    start_music(music_credits);
+    draw_backdrop();
+    CreditsRoll roll;
+    start_credits_roll(roll, SCREEN_W);
+    while (!roll.done && !close_requested) {
+        while (tick_counter > 0) {
+            advance_credits_roll(roll, SCREEN_W, key[KEY_ESC], draw_page);
+            --tick_counter;
+        }
+        draw_frame(roll);
+    }
+}

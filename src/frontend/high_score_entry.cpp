@@ -1,0 +1,88 @@
+// The name entry screen: the table with the new score in its row and an
+// edit field with a block cursor. Called by the game loop's end.
+#include "frontend/high_score_entry.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "assets/asset_loader.h"
+#include "assets/high_scores.h"
+#include "frontend/key_input.h"
+#include "play/skewer.h"
+
+namespace {
+
+constexpr int NAME_X = 215, SCORE_X = 382, FIELD_W = 150, FIELD_H = 17;
+
+int row_y(int i)
+{
+    return 238 + 18 * i;
+}
+
+void draw_table(int position)
+{
+    blit(img_background, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    textout_ex(draw_page, font_secondary, "You made a highscore! Enter your name:", 160, 180,
+               col_peach, -1);
+    textout_ex(draw_page, font_primary, "Name", 215, 210, col_peach, -1);
+    textout_ex(draw_page, font_primary, "Score", 370, 210, col_peach, -1);
+    fastline(draw_page, 210, 212 + font_primary_h, 418, 212 + font_primary_h, col_peach);
+    for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+        if (i == position) {
+            textprintf_ex(draw_page, font_secondary, SCORE_X, row_y(i), col_green, -1, "%d", score);
+            continue;
+        }
+        textout_ex(draw_page, font_secondary, high_scores[i].name, NAME_X, row_y(i), col_white, -1);
+        textprintf_ex(draw_page, font_secondary, SCORE_X, row_y(i), col_white, -1, "%d",
+                      high_scores[i].score);
+    }
+    BITMAP* other = (draw_page == page_a) ? page_b : page_a;
+    blit(draw_page, other, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+}
+
+void draw_field(const char* name, int y)
+{
+    blit(img_background, draw_page, NAME_X, y, NAME_X, y, FIELD_W, FIELD_H);
+    textout_ex(draw_page, font_secondary, name, NAME_X, y, col_green, -1);
+    int w = text_length(font_secondary, name);
+    rectfill(draw_page, NAME_X + w, y + 2, NAME_X + 5 + w, y + font_secondary_h - 4, col_green);
+    flip_page();
+}
+
+}  // namespace
+
+void add_name_char(char* name, int& length, int c)
+{
+    if (length < ENTRY_NAME_MAX_CHARS && c >= 33 && c <= 126) {
+        name[length++] = static_cast<char>(c);
+        name[length] = '\0';
+    }
+}
+
+void enter_high_score(int position)
+{
+    wait_for_enter_release();
+    char name[ENTRY_NAME_MAX_CHARS + 1] = "";
+    int length = 0;
+    clear_keybuf();
+    open_high_score_slot(position);
+    draw_table(position);
+    for (;;) {
+        draw_field(name, row_y(position));
+        int k = read_key_unless_closing();
+        if (k < 0)
+            break;  // leaving: the row keeps the name typed so far
+        if ((k >> 8) == KEY_ENTER)
+            break;
+        if ((k >> 8) == KEY_BACKSPACE) {
+            if (length > 0) name[--length] = '\0';
+        } else {
+            add_name_char(name, length, k & 0xff);
+        }
+    }
+    snprintf(high_scores[position].name, HIGH_SCORE_NAME_SIZE, "%s", name);
+    high_scores[position].score = score;
+}

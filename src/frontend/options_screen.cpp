@@ -1,0 +1,138 @@
+// The options screen, drawn over the menu's item area; leaves with Enter on
+// "Back" only.
+#include "frontend/options_screen.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "assets/asset_loader.h"
+#include "frontend/key_input.h"
+#include "frontend/main_menu.h"
+
+namespace {
+
+enum OptionItem { OPTION_MUSIC, OPTION_EFFECTS, OPTION_DISPLAY, OPTION_BACK, OPTION_COUNT };
+const char* const OPTION_LABELS[OPTION_COUNT] = {"Music :", "Effects:", "Display:", "Back"};
+
+constexpr int AREA_X = 230, AREA_Y = 220, AREA_W = 350, AREA_H = 240;
+constexpr int FRAME_REST_MS = 20;
+constexpr int BAR_H_PX = 12;
+
+void draw_bar(int volume, int y)
+{
+    int w = volume / 4;
+    if (w > 0)
+        stretch_sprite(draw_page, img_redbar, 315, y + 5, w, BAR_H_PX);
+}
+
+void draw_options(int selected, const HighlightPulse& pulse)
+{
+    blit(img_background, draw_page, AREA_X, AREA_Y, AREA_X, AREA_Y, AREA_W, AREA_H);
+    textout_ex(draw_page, font_primary, "Volume:", 230, 220, col_peach, -1);
+    for (int i = 0; i < OPTION_COUNT; ++i) {
+        int y = 222 + font_primary_h + 20 * i;
+        int colour = (i == selected) ? pulse_colour(pulse) : col_peach;
+        int x = (i == OPTION_MUSIC || i == OPTION_EFFECTS) ? 240 : 230;
+        textout_ex(draw_page, font_primary, OPTION_LABELS[i], x, y, colour, -1);
+        if (i == OPTION_MUSIC) {
+            draw_bar(music_volume, y);
+        } else if (i == OPTION_EFFECTS) {
+            draw_bar(effects_volume, y);
+        } else if (i == OPTION_DISPLAY) {
+            bool windowed = is_windowed_mode();
+            textout_ex(draw_page, font_primary, "Windowed", 305, y,
+                       windowed ? col_green : col_red, -1);
+            textout_ex(draw_page, font_primary, "Fullscreen", 400, y,
+                       windowed ? col_red : col_green, -1);
+        }
+    }
+}
+
+void switch_display_mode()
+{
+    set_screen_mode(!is_windowed_mode());
+    draw_menu_backdrop();
+}
+
+}  // namespace
+
+void music_down()
+{
+    if (music_volume <= 0)
+        return;
+    music_volume = std::max(0, music_volume - VOLUME_STEP);
+    set_volume(-1, music_volume);
+    if (music_volume == 0) {
+        music_enabled = false;
+        midi_pause();
+    }
+}
+
+void music_up()
+{
+    if (music_volume >= VOLUME_MAX)
+        return;
+    if (music_volume == 0) {
+        music_enabled = true;
+        midi_resume();
+    }
+    music_volume = std::min(VOLUME_MAX, music_volume + VOLUME_STEP);
+    set_volume(-1, music_volume);
+}
+
+void effects_down()
+{
+    if (effects_volume <= 0)
+        return;
+    effects_volume = std::max(0, effects_volume - VOLUME_STEP);
+    set_volume(effects_volume, -1);
+    if (effects_volume == 0)
+        effects_enabled = false;
+}
+
+void effects_up()
+{
+    if (effects_volume >= VOLUME_MAX)
+        return;
+    if (effects_volume == 0)
+        effects_enabled = true;
+    effects_volume = std::min(VOLUME_MAX, effects_volume + VOLUME_STEP);
+    set_volume(effects_volume, -1);
+}
+
+void run_options_screen()
+{
+    int selected = OPTION_MUSIC;
+    HighlightPulse pulse;
+    reset_pulse(pulse);
+    for (;;) {
+        while (!keypressed()) {
+            if (close_requested)
+                return;
+            honour_switch_in();
+            advance_pulse(pulse);
+            draw_options(selected, pulse);
+            flip_page();
+            rest(FRAME_REST_MS);
+        }
+        int scancode = readkey() >> 8;
+        bool left = scancode == KEY_LEFT, right = scancode == KEY_RIGHT;
+        if (scancode == KEY_UP) {
+            selected = (selected + OPTION_COUNT - 1) % OPTION_COUNT;
+        } else if (scancode == KEY_DOWN) {
+            selected = (selected + 1) % OPTION_COUNT;
+        } else if (scancode == KEY_ENTER && selected == OPTION_BACK) {
+            return;
+        } else if (left || right) {
+            if (selected == OPTION_MUSIC)
+                left ? music_down() : music_up();
+            else if (selected == OPTION_EFFECTS)
+                left ? effects_down() : effects_up();
+            else if (selected == OPTION_DISPLAY)
+                switch_display_mode();
+        }
+    }
+}

@@ -1,0 +1,83 @@
+// The password prompt, drawn over the menu's item area.
+#include "frontend/password_entry.h"
+
+#include <allegro.h>
+
+#include <cctype>
+#include <strings.h>
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "assets/asset_loader.h"
+#include "frontend/key_input.h"
+#include "levels/level_table.h"
+
+namespace {
+
+constexpr int AREA_X = 230, AREA_Y = 220, AREA_W = 300, AREA_H = 240;
+constexpr int MATCH_PAUSE_MS = 300;
+constexpr int WRONG_MESSAGE_MS = 2000;
+
+void draw_prompt(const char* text)
+{
+    blit(img_background, draw_page, AREA_X, AREA_Y, AREA_X, AREA_Y, AREA_W, AREA_H);
+    textout_ex(draw_page, font_primary, "Password:", 250, 220, col_peach, -1);
+    textout_ex(draw_page, font_secondary, text, 335, 221, col_white, -1);
+    int w = text_length(font_secondary, text);
+    rectfill(draw_page, 335 + w, 223, 342 + w, 219 + font_secondary_h, col_white);
+    flip_page();
+}
+
+}  // namespace
+
+void add_password_char(char* text, int& length, int c)
+{
+    if (length >= PASSWORD_MAX_CHARS)
+        return;
+    if (c >= 'a' && c <= 'z')
+        c = c - 'a' + 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+        text[length++] = static_cast<char>(c);
+        text[length] = '\0';
+    }
+}
+
+int find_password_level(const char* text)
+{
+    for (int n = 0; n < LEVEL_COUNT; ++n) {
+        if (levels[n].password && strcasecmp(text, levels[n].password) == 0)
+            return n;
+    }
+    return -1;
+}
+
+int enter_password()
+{
+    wait_for_enter_release();
+    char text[PASSWORD_MAX_CHARS + 1] = "";
+    int length = 0;
+    clear_keybuf();
+    for (;;) {
+        draw_prompt(text);
+        int k = read_key_unless_closing();
+        if (k < 0 || (k >> 8) == KEY_ESC)
+            return -1;
+        if ((k >> 8) == KEY_ENTER)
+            break;
+        if ((k >> 8) == KEY_BACKSPACE) {
+            if (length > 0) text[--length] = '\0';
+        } else {
+            add_password_char(text, length, k & 0xff);
+        }
+    }
+    int level = find_password_level(text);
+    if (level >= 0) {
+        rest_unless_closing(MATCH_PAUSE_MS);
+        return close_requested ? -1 : level;
+    }
+    blit(img_background, draw_page, AREA_X, AREA_Y, AREA_X, AREA_Y, AREA_W, AREA_H);
+    textout_ex(draw_page, font_primary, "Incorrect Password!", 240, 220, col_peach, -1);
+    flip_page();
+    rest_unless_closing(WRONG_MESSAGE_MS);
+    return -1;
+}

@@ -1,0 +1,190 @@
+// The front end's rules: typing passwords and names, the volume steps, the
+// credits' timing, and what follows the end of a game.
+#include "play_fixture.h"
+
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "assets/high_scores.h"
+#include "frontend/credits.h"
+#include "frontend/high_score_entry.h"
+#include "frontend/options_screen.h"
+#include "frontend/password_entry.h"
+#include "play/game_loop.h"
+#include "play/skewer.h"
+
+namespace {
+
+std::string type(void (*add)(char*, int&, int), const std::string& keys, int size)
+{
+    std::vector<char> text(static_cast<size_t>(size) + 1, '\0');
+    int length = 0;
+    for (char c : keys) add(text.data(), length, static_cast<unsigned char>(c));
+    return text.data();
+}
+
+TEST(FrontEnd, PasswordsTakeTenLettersOrDigitsInUpperCase)
+{
+    EXPECT_EQ(type(add_password_char, "moltern", 10), "MOLTERN");
+    EXPECT_EQ(type(add_password_char, "a b-c_9!", 10), "ABC9");
+    EXPECT_EQ(type(add_password_char, "plomberatzx", 10), "PLOMBERATZ");
+}
+
+TEST(FrontEnd, PasswordsFindTheirLevelIgnoringCase)
+{
+    prepare_play_assets();
+    struct Case { const char* text; int level; } cases[] = {
+        {"ONSET", 0}, {"moltern", 1}, {"7ravn", 2}, {"KINDRUP", 9}, {"PlomBeratz", 10},
+        {"WOBBLEGAT", 11}, {"", -1}, {"ONSETX", -1}, {"ONSE", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_password_level(c.text), c.level) << c.text;
+}
+
+TEST(FrontEnd, NamesTakeFourteenPrintableCharactersWithoutBlanks)
+{
+    EXPECT_EQ(type(add_name_char, "Ann Lee\t%s~", 14), "AnnLee%s~");
+    EXPECT_EQ(type(add_name_char, "ABCDEFGHIJKLMNOP", 14), "ABCDEFGHIJKLMN");
+}
+
+TEST(FrontEnd, VolumesStepByFiveAndSwitchTheirSoundAtZero)
+{
+    prepare_play_assets();
+    music_volume = 192;
+    effects_volume = 255;
+    music_enabled = effects_enabled = true;
+    for (int i = 0; i < 38; ++i) music_down();
+    EXPECT_EQ(music_volume, 2);
+    EXPECT_TRUE(music_enabled);
+    music_down();
+    EXPECT_EQ(music_volume, 0);
+    EXPECT_FALSE(music_enabled);
+    music_down();
+    EXPECT_EQ(music_volume, 0);
+    music_up();
+    EXPECT_EQ(music_volume, 5);
+    EXPECT_TRUE(music_enabled);
+    for (int i = 0; i < 60; ++i) music_up();
+    EXPECT_EQ(music_volume, 255);
+
+    effects_up();
+    EXPECT_EQ(effects_volume, 255);
+    for (int i = 0; i < 51; ++i) effects_down();
+    EXPECT_EQ(effects_volume, 0);
+    EXPECT_FALSE(effects_enabled);
+    effects_up();
+    EXPECT_EQ(effects_volume, 5);
+    EXPECT_TRUE(effects_enabled);
+
+    // Music switched off by S is not switched on by raising a volume above 0.
+    music_enabled = false;
+    music_volume = 100;
+    music_up();
+    EXPECT_FALSE(music_enabled);
+}
+
+class Credits : public PlayTest {};
+
+// Ticks until the roll brings on character k (or the goodbye for k = 10).
+int ticks_until(CreditsRoll& roll, int k)
+{
+    int ticks = 0;
+    while (roll.k < k && !roll.goodbye) {
+        advance_credits_roll(roll, 640, false, nullptr);
+        ++ticks;
+    }
+    return ticks;
+}
+
+TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
+{
+    CreditsRoll roll;
+    start_credits_roll(roll, 640);
+    for (int k = 1; k < CREDIT_CHARACTERS; ++k) {
+        int w = kinds[k - 1].image->w;
+        EXPECT_EQ(ticks_until(roll, k), 80 + 90 + (320 + w + 3) / 4 + 1) << k;  // out: rounded up
+    }
+    EXPECT_EQ(roll.picture, kinds[9].image);
+    // Barney leaves with the same picture; then the goodbye lasts 113 ticks.
+    int ticks = 0;
+    bool saw_same_picture_leaving = false;
+    while (!roll.goodbye) {
+        advance_credits_roll(roll, 640, false, nullptr);
+        ++ticks;
+        if (roll.step > 80) saw_same_picture_leaving = roll.picture == kinds[9].image;
+    }
+    EXPECT_TRUE(saw_same_picture_leaving);
+    int goodbye = 1;
+    while (!roll.done) {
+        advance_credits_roll(roll, 640, false, nullptr);
+        ++goodbye;
+    }
+    EXPECT_EQ(goodbye, GOODBYE_TICKS);
+}
+
+TEST_F(Credits, HeadsLeaveSkeweredAndPoLeavesAsHeCame)
+{
+    CreditsRoll roll;
+    start_credits_roll(roll, 640);
+    for (int t = 0; t < 80 + 90; ++t) advance_credits_roll(roll, 640, false, nullptr);
+    EXPECT_EQ(roll.picture, kinds[0].image_alt);
+    EXPECT_TRUE(roll.moving);
+    ticks_until(roll, 8);
+    for (int t = 0; t < 80 + 89; ++t) advance_credits_roll(roll, 640, false, nullptr);
+    EXPECT_FALSE(roll.moving);
+    advance_credits_roll(roll, 640, false, nullptr);
+    EXPECT_EQ(roll.picture, kinds[8].image);
+    EXPECT_EQ(roll.hold, 0);
+}
+
+TEST_F(Credits, EscEndsTheRoll)
+{
+    CreditsRoll roll;
+    start_credits_roll(roll, 640);
+    advance_credits_roll(roll, 640, false, nullptr);
+    EXPECT_FALSE(roll.done);
+    advance_credits_roll(roll, 640, true, nullptr);
+    EXPECT_TRUE(roll.done);
+}
+
+std::vector<std::string> screens;
+
+class EndOfGame : public PlayTest {
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        screens.clear();
+        credits_screen = [] { screens.push_back("credits"); };
+        name_entry_screen = [](int slot) { screens.push_back("name " + std::to_string(slot)); };
+        std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
+        close_requested = false;
+    }
+    void TearDown() override { close_requested = false; }
+};
+
+TEST_F(EndOfGame, WonGameShowsCreditsThenTheNameEntryWhenTheScoreEnters)
+{
+    struct Case { int state, score; bool closing; std::vector<std::string> screens; int after; } cases[] = {
+        {STATE_WON, 5000, false, {"credits", "name 0"}, STATE_MENU},
+        {STATE_WON, 100, false, {"credits"}, STATE_MENU},
+        {STATE_GAME_OVER, 301, false, {"name 9"}, STATE_MENU},
+        {STATE_GAME_OVER, 300, false, {}, STATE_MENU},
+        {STATE_WON, 5000, true, {}, STATE_QUIT},
+    };
+    for (const Case& c : cases) {
+        screens.clear();
+        game_state = c.state;
+        score = c.score - 3;
+        reset_object(skewered[0], &kinds[0]);  // a head left on the skewer counts
+        skewered[0].active = true;
+        skewered_count = 1;
+        close_requested = c.closing;
+        finish_game();
+        EXPECT_EQ(screens, c.screens) << c.state << " " << c.score;
+        EXPECT_EQ(game_state, c.after);
+        EXPECT_EQ(score, c.score);
+    }
+}
+
+}  // namespace
