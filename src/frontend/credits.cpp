@@ -37,7 +37,9 @@ void draw_backdrop()
     blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
 }
 
-void draw_frame(const CreditsRoll& roll)
+}  // namespace
+
+void draw_credits_frame(const CreditsRoll& roll)
 {
     erase_strip(draw_page, roll.x, roll.y);
     rotate_sprite(draw_page, roll.picture, roll.x, roll.y, itofix(roll.angle));
@@ -49,8 +51,6 @@ void draw_frame(const CreditsRoll& roll)
         textout_centre_ex(draw_page, font_primary, "GOODBYE!", SCREEN_W / 2, CREDIT_Y, col_red, -1);
     flip_page();
 }
-
-}  // namespace
 
 void start_credits_roll(CreditsRoll& roll, int screen_w)
 {
@@ -104,6 +104,6 @@ void run_credits()
             advance_credits_roll(roll, SCREEN_W, key[KEY_ESC], draw_page);
             --tick_counter;
         }
-        draw_frame(roll);
+        draw_credits_frame(roll);
     }
 }

@@ -10,6 +10,7 @@
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
+#include "frontend/credits.h"
 #include "levels/level_flow.h"
 #include "levels/level_table.h"
 #include "levels/play_screen.h"
@@ -48,6 +49,8 @@ protected:
             k.image_alt = create_bitmap(36, 40);
             clear_to_color(k.image, makecol(200, 80, 40));
         }
+        img_background = create_bitmap(640, 480);
+        clear_to_color(img_background, makecol(30, 60, 90));
         skewer.image = create_bitmap(40, 150);
         skewer.image_other = create_bitmap(40, 60);
         clear_to_color(skewer.image, makecol(150, 150, 150));
@@ -102,8 +105,6 @@ TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
 
 TEST_F(VideoPages, RegainingTheDisplayRedrawsTheStaticLayoutOfTheScreenItIsOn)
 {
-    img_background = create_bitmap(640, 480);
-    clear_to_color(img_background, makecol(30, 60, 90));
     img_title = create_bitmap(100, 50);
     clear_to_color(img_title, makecol(250, 200, 0));
     struct Case { int state; bool drawn; } cases[] = {
@@ -133,6 +134,34 @@ TEST_F(VideoPages, RegainingTheDisplayRedrawsTheStaticLayoutOfTheScreenItIsOn)
         }
     }
     game_state = STATE_PLAYING;
+}
+
+TEST_F(VideoPages, CreditsShowANameWithAPercentSignAsWritten)
+{
+    const char* name = "50%s%d%%";
+    snprintf(kinds[0].name, KIND_NAME_SIZE, "%s", name);
+    CreditsRoll roll;
+    start_credits_roll(roll, 640);
+    roll.x = 300;
+    roll.moving = false;
+    draw_credits_frame(roll);
+    sleep_ms(20);
+    // The ink of the name as written, centred under the picture.
+    int w = text_length(font, name), h = text_height(font);
+    BITMAP* expected = create_bitmap(w, h);
+    clear_to_color(expected, col_black);
+    textout_ex(expected, font, name, 0, 0, col_white, -1);
+    int left = roll.x + roll.picture->w / 2 - w / 2, top = roll.y + roll.picture->h + 10;
+    int ink = 0, matching = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (getpixel(expected, x, y) != col_white) continue;
+            ++ink;
+            matching += window_pixel(this->x, window, left + x, top + y) == 0xffffffu;
+        }
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(matching, ink);
+    destroy_bitmap(expected);
 }
 
 }  // namespace
