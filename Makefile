@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build deps run test clean
+.PHONY: all build deps run test screenshots clean
 
 all: build
 
@@ -18,6 +18,10 @@ run: deps build
 
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure
+
+# A PNG of every screen in build/screens, for looking at the art.
+screenshots: deps build
+	$(BUILD)/tests/screen_tour
 
 clean:
 	rm -rf $(BUILD)

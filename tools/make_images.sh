@@ -69,7 +69,7 @@ sprites=(
     "muzzleflash 10 16"
     "redbar 16 12"
     "title 460 150"
-    "win 400 100"
+    "win 320 80"
     "lose 400 100"
 )
 

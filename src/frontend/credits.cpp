@@ -19,7 +19,9 @@ void erase_strip(BITMAP* page, int x, int y)
          y - STRIP_MARGIN, STRIP_W, STRIP_H);
 }
 
-void draw_backdrop()
+}  // namespace
+
+void draw_credits_backdrop()
 {
     const int w = SCREEN_W;
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
@@ -36,8 +38,6 @@ void draw_backdrop()
                       col_red, -1);
     blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
 }
-
-}  // namespace
 
 void draw_credits_frame(const CreditsRoll& roll)
 {
@@ -96,7 +96,7 @@ void advance_credits_roll(CreditsRoll& roll, int screen_w, bool esc_held, BITMAP
 void run_credits()
 {
     start_music(music_credits);
-    draw_backdrop();
+    draw_credits_backdrop();
     CreditsRoll roll;
     start_credits_roll(roll, SCREEN_W);
     while (!roll.done && !close_requested) {

@@ -28,6 +28,8 @@ struct CreditsRoll {
 void start_credits_roll(CreditsRoll& roll, int screen_w);
 // One tick; the erase of the leaving character's strip goes onto `page`.
 void advance_credits_roll(CreditsRoll& roll, int screen_w, bool esc_held, BITMAP* page);
+// The backdrop with the banner and the credit lines, on both pages.
+void draw_credits_backdrop();
 // One frame: the rolling picture, its name while it stands, the goodbye.
 void draw_credits_frame(const CreditsRoll& roll);
 void run_credits();

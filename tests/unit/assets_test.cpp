@@ -70,6 +70,12 @@ TEST_F(DataFiles, ResourceObjectsHaveTheirTypesAndNamesInOrder)
     };
     for (const Fit& fit : fits)
         EXPECT_LE(text_length(fit.f, fit.text), fit.room) << fit.text;
+    // The credits' "STARRING:" line, under the banner, ends above the strip
+    // that the rolling characters wipe (from y 145).
+    BITMAP* win = load_bmp(game("images.dat#win").c_str(), nullptr);
+    ASSERT_NE(win, nullptr);
+    EXPECT_LE(win->h + 45 + text_height(secondary), 145);
+    destroy_bitmap(win);
     for (int i = DAT_SND_BOMB; i <= DAT_SND_SKEWER; ++i) {
         SAMPLE* s = static_cast<SAMPLE*>(data[i].dat);
         EXPECT_EQ(s->bits, 16) << i;

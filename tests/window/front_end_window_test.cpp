@@ -170,8 +170,11 @@ TEST(OptionsWindow, MusicAndEffectsBarsFollowTheirVolumes)
     size_t quiet_to = game.captured_bytes();
     ASSERT_GT(quiet_to, quiet_from + 4000);
     EXPECT_EQ(game.captured_rms(quiet_from, quiet_to), 0.0);
-    game.tap("Right");
+    game.tap("Right");  // resumes the tune, at volume 5 too quiet to measure
     EXPECT_EQ(bar_width(game.shot(), 0), 1);
+    for (int i = 0; i < 20; ++i) game.tap("Right");  // only louder: none resumes it
+    EXPECT_EQ(bar_width(game.shot(), 0), 26);
+    quiet_to = game.captured_bytes();
     sleep_ms(1500);
     size_t loud_to = game.captured_bytes();
     EXPECT_GT(game.captured_rms(quiet_to + (loud_to - quiet_to) / 2, loud_to), 0.0);

@@ -132,7 +132,7 @@ std::string GameRun::own_file(const std::string& name)
     return path;
 }
 
-void GameRun::start()
+void GameRun::start(const std::string& program, const std::vector<std::string>& args)
 {
     pid_ = fork();
     if (pid_ == 0) {
@@ -143,7 +143,10 @@ void GameRun::start()
         int err = open((dir_ + "/stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
-        execl(GAME_DIR "/dorvanel", "dorvanel", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
 }

@@ -36,7 +36,9 @@ public:
     // Replaces a linked data file by a copy the test may change.
     std::string own_file(const std::string& name);
 
-    void start();
+    // Starts the game, or another program of ours, in the run directory.
+    void start(const std::string& program = GAME_DIR "/dorvanel",
+               const std::vector<std::string>& args = {});
     bool wait_for_window(int timeout_ms = 15000);
     // Waits for the process to end; -1 if it is still running after the time.
     int wait_exit(int timeout_ms = 10000);

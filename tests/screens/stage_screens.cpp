@@ -1,0 +1,181 @@
+// Stages the screens of play that keys cannot reach in reasonable time (a
+// full skewer, the gun firing, bursts, the bomb flash, the won message, the
+// credits) with the real game's start-up, assets and drawing, and saves a
+// PNG of each. Run from the game's directory by the screen tour:
+//   stage_screens OUT_DIR
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "assets/asset_loader.h"
+#include "frontend/credits.h"
+#include "levels/level_flow.h"
+#include "levels/level_table.h"
+#include "levels/play_screen.h"
+#include "play/falling.h"
+#include "play/game_loop.h"
+#include "play/shots.h"
+#include "play/skewer.h"
+
+namespace {
+
+std::string out_dir;
+Display* x_display = nullptr;
+int saved = 0;
+
+// Saves what the screen shows now as OUT_DIR/name.png.
+void capture(const char* name)
+{
+    rest(40);  // let the window catch up with the flip
+    XImage* image = XGetImage(x_display, DefaultRootWindow(x_display), 0, 0, 640, 480, AllPlanes,
+                              ZPixmap);
+    if (!image) return;
+    std::string ppm = out_dir + "/" + name + ".ppm";
+    FILE* f = fopen(ppm.c_str(), "wb");
+    if (f) {
+        fprintf(f, "P6\n640 480\n255\n");
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                unsigned long p = XGetPixel(image, x, y);
+                unsigned char c[3] = {static_cast<unsigned char>(p >> 16),
+                                      static_cast<unsigned char>(p >> 8),
+                                      static_cast<unsigned char>(p)};
+                fwrite(c, 1, 3, f);
+            }
+        fclose(f);
+        std::string png = out_dir + "/" + name + ".png";
+        std::string command = "/usr/bin/convert '" + ppm + "' '" + png + "' && rm '" + ppm + "'";
+        if (system(command.c_str()) == 0) ++saved;
+    }
+    XDestroyImage(image);
+}
+
+FallingObject& put(int slot, int kind, float x, float y)
+{
+    FallingObject& o = falling[slot];
+    reset_object(o, &kinds[kind]);
+    o.x = x;
+    o.y = y;
+    o.speed = 2.0f;
+    o.active = true;
+    return o;
+}
+
+void skewer_heads(const int* kinds_on_skewer, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        FallingObject& e = skewered[i];
+        reset_object(e, &kinds[kinds_on_skewer[i]]);
+        e.active = true;
+        e.x = skewer.x;
+        e.settle_ticks = 15;
+        e.y = skewer.h + skewer.y - 5 - (i + 1) * kinds[kinds_on_skewer[i]].image->h;
+    }
+    skewered_count = count;
+}
+
+void stage_play()
+{
+    level_index = 4;
+    start_level(level_index);
+    game_state = STATE_PLAYING;
+    draw_play_frame();
+    skewer.x = 130;
+    score = 214;
+    const int on_skewer[] = {3, 3, 4};
+    skewer_heads(on_skewer, 3);
+    put(0, 3, 30, 60);
+    put(1, 5, 220, 180);
+    put(2, 4, 60, 300);
+    put(POWERUP_SLOT, 12, 170, 40);
+    row_dead[0] = 5;
+    row_dead[2] = 10;
+    row_colour[2] = col_green;
+    row_state[2] = ROW_MET;
+    current_level.rows[0].left = 4;
+    set_skewer_mode(SKEWER_FAST, kinds[12].name);
+    for (int page = 0; page < 2; ++page) draw_play_screen();
+    capture("play-full-skewer-powerup");
+
+    skewered_count = 0;
+    set_skewer_mode(SKEWER_GUN, kinds[14].name);
+    skewer.gun_cooldown = 11;
+    for (int page = 0; page < 2; ++page) draw_play_screen();
+    capture("play-gun-firing");
+
+    skewer.gun_cooldown = 0;
+    start_burst(bursts[5], 40, 120, kinds[5].image, 10);
+    bursts[5].remaining = 6;
+    start_burst(bursts[4], 200, 250, kinds[4].image, 10);
+    bursts[4].remaining = 3;
+    start_burst(bursts[0], 150, 350, kinds[3].image_alt, 15);
+    bursts[0].remaining = 9;
+    for (int page = 0; page < 2; ++page) draw_play_screen();
+    capture("play-bursts");
+
+    bomb_flash = BOMB_FLASH_FRAMES;
+    draw_play_screen();
+    capture("play-bomb-flash");
+    bomb_flash = 0;
+
+    game_state = STATE_WON;
+    draw_play_screen();
+    capture("won-message");
+}
+
+void stage_credits()
+{
+    draw_credits_backdrop();
+    CreditsRoll roll;
+    start_credits_roll(roll, SCREEN_W);
+    roll.k = 2;
+    roll.picture = kinds[2].image;
+    roll.step = roll.centre_steps;
+    roll.x = SCREEN_W / 2 - roll.picture->w;
+    roll.angle = 0;
+    roll.moving = false;
+    draw_credits_frame(roll);
+    draw_credits_frame(roll);
+    capture("credits-character");
+
+    roll.k = CREDIT_CHARACTERS - 1;
+    roll.x = SCREEN_W;
+    roll.moving = true;
+    roll.goodbye = true;
+    draw_credits_backdrop();
+    draw_credits_frame(roll);
+    draw_credits_frame(roll);
+    capture("credits-goodbye");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: stage_screens OUT_DIR\n");
+        return 2;
+    }
+    out_dir = argv[1];
+    x_display = XOpenDisplay(nullptr);
+    if (!x_display) {
+        fprintf(stderr, "stage_screens: no X display\n");
+        return 1;
+    }
+    start_up();
+    install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+    stage_play();
+    stage_credits();
+    remove_int(timer_tick);
+    shut_down();
+    XCloseDisplay(x_display);
+    return saved == 7 ? 0 : 1;
+}
+END_OF_MAIN()
