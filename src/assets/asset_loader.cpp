@@ -207,16 +207,27 @@ void apply_head_names(const char* path)
     FILE* file = fopen(path, "rb");
     if (!file)
         return;
+    read_head_names(file);
+    fclose(file);
+}
+
+// A name ends at its first byte that is not a printable character, so that
+// every name draws as written.
+void read_head_names(FILE* file)
+{
     char line[HEADS_INI_LINE_BYTES];
     while (fgets(line, sizeof line, file)) {
         int number = 0;
-        char name[KIND_NAME_SIZE];
+        char name[KIND_NAME_SIZE] = "";
         if (sscanf(line, "%d=%23s", &number, name) != 2)
             continue;
-        if (number >= 1 && number <= HEAD_COUNT)
+        int n = 0;
+        while (name[n] >= 33 && name[n] <= 126)
+            ++n;
+        name[n] = '\0';
+        if (n > 0 && number >= 1 && number <= HEAD_COUNT)
             snprintf(kinds[number - 1].name, KIND_NAME_SIZE, "%s", name);
     }
-    fclose(file);
 }
 
 void load_audio()

@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <cstdio>
 
 struct Skewer;
 
@@ -90,6 +91,8 @@ void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, int 
 void load_kinds();
 // Renames heads from a "heads.ini" file; a missing file changes nothing.
 void apply_head_names(const char* path);
+// The same from an open file.
+void read_head_names(FILE* file);
 void load_audio();
 
 void release_kind(ObjectKind& kind);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 HighScoreEntry high_scores[HIGH_SCORE_ROWS] = {};
@@ -37,7 +38,8 @@ bool read_row_line(FILE* file, char* line)
 }
 
 // A row from one line: the score, then the first word cut to 15
-// characters. A line that does not parse gives an empty row.
+// characters and at its first byte that is not a printable character. A
+// line that does not parse gives an empty row.
 HighScoreEntry parse_row(const char* line)
 {
     HighScoreEntry row = {};
@@ -46,8 +48,11 @@ HighScoreEntry parse_row(const char* line)
     int fields = sscanf(line, "%d %49s", &score, word);
     if (fields >= 1) {
         row.score = score;
-        if (fields == 2)
-            snprintf(row.name, sizeof row.name, "%.15s", word);
+        int n = 0;
+        while (fields == 2 && n < HIGH_SCORE_NAME_SIZE - 1 && word[n] >= 33 && word[n] <= 126) {
+            row.name[n] = word[n];
+            ++n;
+        }
     }
     return row;
 }
@@ -56,15 +61,23 @@ HighScoreEntry parse_row(const char* line)
 
 void load_high_scores(const char* path)
 {
-    FILE* file = fopen(path, "rb");
+    // Only a plain file is a table; anything else (a directory, a device)
+    // counts as missing.
+    struct stat info;
+    FILE* file = (stat(path, &info) == 0 && S_ISREG(info.st_mode)) ? fopen(path, "rb") : nullptr;
     if (!file) {
         std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
         return;
     }
+    read_high_scores(file);
+    fclose(file);
+}
+
+void read_high_scores(FILE* file)
+{
     char line[LINE_BYTES];
     for (HighScoreEntry& row : high_scores)
         row = read_row_line(file, line) ? parse_row(line) : HighScoreEntry{};
-    fclose(file);
     // A file we did not write may be out of order; equal scores keep file order.
     std::stable_sort(high_scores, high_scores + HIGH_SCORE_ROWS,
                      [](const HighScoreEntry& a, const HighScoreEntry& b) {

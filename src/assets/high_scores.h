@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 constexpr int HIGH_SCORE_ROWS = 10;
 constexpr int HIGH_SCORE_NAME_SIZE = 16;  // bytes, terminator included
@@ -17,6 +18,9 @@ extern const HighScoreEntry DEFAULT_HIGH_SCORES[HIGH_SCORE_ROWS];
 extern const char* const HIGH_SCORE_FILE;
 
 void load_high_scores(const char* path = HIGH_SCORE_FILE);
+// Fills the table from an open file: ten lines, each cut at 49 characters,
+// missing or unreadable lines as empty rows, then ordered best first.
+void read_high_scores(FILE* file);
 // Writes a whole new file beside the old one and renames it over it, so a
 // failed write never loses the table already on disk. Silent on failure.
 void save_high_scores(const char* path = HIGH_SCORE_FILE);

@@ -126,7 +126,7 @@ void draw_high_score_table()
 
 void begin_new_game()
 {
-    score = 0;
+    reset_score();
     skewered_count = 0;
     set_skewer_mode(SKEWER_NORMAL, "");
     tick_counter = 0;

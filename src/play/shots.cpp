@@ -89,6 +89,7 @@ void destroy_object(FallingObject& object, bool with_sound, bool no_score)
     burst_for(object);
     if (!no_score) {
         score += KILL_POINTS;
+        ++score_ledger.kills;
         check_level_end();
     }
 }
@@ -100,15 +101,18 @@ void collect_pickup(FallingObject& object)
     switch (object.kind->type) {
     case KIND_TUBBY:
         score += TUBBY_POINTS;
+        ++score_ledger.tubby;
         break;
     case KIND_BARNEY:
     case KIND_HEAD:
         break;
     case KIND_MINUS_POINTS:
         score -= PICKUP_POINTS;
+        ++score_ledger.points_down;
         break;
     case KIND_POINTS:
         score += PICKUP_POINTS;
+        ++score_ledger.points_up;
         break;
     case KIND_SPEED_DOWN:
         set_skewer_mode(SKEWER_SLOW, object.kind->name);

@@ -13,6 +13,7 @@ Skewer skewer;
 FallingObject skewered[SKEWER_CAPACITY];
 int skewered_count = 0;
 int32_t score = 0;
+ScoreLedger score_ledger = {};
 
 namespace {
 
@@ -113,6 +114,7 @@ void cash_in_skewer(bool with_bursts)
             ++run;
         }
         score += static_cast<int32_t>(std::pow(3.0, run));
+        ++score_ledger.runs[run];
         skewered[i].kind = nullptr;
     }
     for (FallingObject& entry : skewered)
@@ -151,4 +153,19 @@ void set_skewer_mode(SkewerMode mode, const char* caption)
     if (mode != SKEWER_NORMAL)
         skewer.effect_caption = caption;
     skewer.mode = mode;
+}
+
+void reset_score()
+{
+    score = 0;
+    score_ledger = ScoreLedger{};
+}
+
+int32_t ledger_total()
+{
+    int32_t total = 0;
+    for (int n = 1; n <= SKEWER_CAPACITY; ++n)
+        total += score_ledger.runs[n] * static_cast<int32_t>(std::pow(3.0, n));
+    return total + 3 * score_ledger.kills + 25 * (score_ledger.points_up - score_ledger.points_down)
+           + 2 * score_ledger.tubby;
 }

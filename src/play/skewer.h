@@ -41,7 +41,17 @@ struct Skewer {
     const char* effect_caption = "";
 };
 
+// What the rules have awarded in this game, by cause; the score is always
+// its sum.
+struct ScoreLedger {
+    int32_t runs[SKEWER_CAPACITY + 1];  // cashed-in runs by length 1 to 4
+    int32_t kills;                       // shot or bombed, 3 points each
+    int32_t points_up, points_down;      // "Points" and "-Points" caught
+    int32_t tubby;                       // "Po" caught, 2 points each
+};
+
 extern Skewer skewer;
+extern ScoreLedger score_ledger;
 extern FallingObject skewered[SKEWER_CAPACITY];
 extern int skewered_count;
 extern int32_t score;
@@ -52,3 +62,7 @@ void catch_object(FallingObject& object);
 void settle_skewered();
 void cash_in_skewer(bool with_bursts);
 void set_skewer_mode(SkewerMode mode, const char* caption);
+// Starts a game's score from nothing.
+void reset_score();
+// The sum of the ledger, as the score must stand.
+int32_t ledger_total();

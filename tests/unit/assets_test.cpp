@@ -201,6 +201,13 @@ TEST_F(HeadNames, LongLineIsReadInPiecesOf23)
     EXPECT_STREQ(kinds[5].name, "Six");
 }
 
+TEST_F(HeadNames, NamesEndAtTheirFirstUnprintableByte)
+{
+    apply(std::string("1=Ok\x02rest\n2=\x7f\n"));
+    EXPECT_STREQ(kinds[0].name, "Ok");
+    EXPECT_STREQ(kinds[1].name, "kind1");
+}
+
 TEST_F(HeadNames, MissingFileChangesNothing)
 {
     apply_head_names((dir + "/absent.ini").c_str());

@@ -119,6 +119,22 @@ TEST_F(HighScores, MalformedLinesBecomeEmptyRowsAndTheTableIsSorted)
     expect_row(9, "Neg", -40);
 }
 
+TEST_F(HighScores, NamesEndAtTheirFirstUnprintableByteAndADirectoryIsNoTable)
+{
+    load(std::string("50 Ab\x01" "cd\n40 \xff\xfe" "X\n"));
+    expect_row(0, "Ab", 50);
+    expect_row(1, "", 40);
+
+    std::string elsewhere = dir + "/table";
+    mkdir(elsewhere.c_str(), 0755);
+    load_high_scores(elsewhere.c_str());
+    expect_row(0, "Gorbin", 1200);
+    save_high_scores(elsewhere.c_str());  // silent, and the directory stays
+    struct stat info;
+    ASSERT_EQ(stat(elsewhere.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
 TEST_F(HighScores, FailedSaveKeepsTheOldFile)
 {
     std::string old_table = "1 Old\n";

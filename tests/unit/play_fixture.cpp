@@ -72,7 +72,7 @@ void reset_play(int level, unsigned seed)
     skewer.x = 0.0f;
     skewer.y = static_cast<float>(PLAYFIELD_H - skewer.h);
     skewer.gun_cooldown = 0;
-    score = 0;
+    reset_score();
     skewered_count = 0;
     for (FallingObject& e : skewered) e = FallingObject{};
     for (Burst& b : bursts) b = Burst{};
