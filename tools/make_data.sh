@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes every data file the game reads, from the sources under assets/, into
-# the run directory. Called by the build: make_data.sh ASSETS GAME_DIR WORK_DIR FONT_GRID
+# the run directory. Called by the build:
+#   make_data.sh ASSETS GAME_DIR WORK_DIR FONT_GRID SEAL_DATAFILE
 set -euo pipefail
 
-assets=$1 game=$2 work=$3 font_grid=$4
+assets=$1 game=$2 work=$3 font_grid=$4 seal=$5
 here=$(cd "$(dirname "$0")" && pwd)
 password=gravolt
 soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
@@ -54,6 +55,9 @@ done
 for name in music_bonus music_menu music_credits; do
   resource MIDI "$work/audio" $name.mid $name
 done
+
+# The seal that start-up checks before the library reads either datafile.
+"$seal" "$game/dorvaneldata.dat" "$game/images.dat"
 
 # The General MIDI patch set for the software synthesiser, beside the game.
 pat2dat -o "$game/patches.dat" "$soundfont" >/dev/null

@@ -81,7 +81,11 @@ void start_up()
     install_refresh_pace();
     install_keyboard();
     install_mouse();
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
+    // The MIDI synthesiser needs digital voices: on a machine with no sound
+    // device it cannot start, and the game goes on with what it can have.
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0
+        && install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0
+        && install_sound(DIGI_NONE, MIDI_NONE, nullptr) != 0) {
         allegro_message("Error initialising sound system\n%s\n", allegro_error);
         exit(-1);
     }

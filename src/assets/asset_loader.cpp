@@ -10,10 +10,12 @@
 #include <jpgalleg.h>
 
 #include "app/screen.h"
+#include "assets/datafile_seal.h"
 #include "play/skewer.h"
 
 const char* const RESOURCE_FILE = "dorvaneldata.dat";
 const char* const HEADS_INI_FILE = "heads.ini";
+const char* const IMAGE_FILE = "images.dat";
 const char* const IMAGE_MISSING_TEXT = "Image Missing";
 
 DATAFILE* datafile = nullptr;
@@ -101,8 +103,20 @@ void shrink_if_too_big(BITMAP*& picture, const char* path)
 
 }  // namespace
 
+// Ends start-up with a message naming a datafile that is there but damaged;
+// the library's loader may crash on one.
+void refuse_damaged(const char* path)
+{
+    if (exists(path) && !datafile_intact(path)) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("The data file %s is damaged\n", path);
+        exit(-1);
+    }
+}
+
 void load_resource_datafile()
 {
+    refuse_damaged(RESOURCE_FILE);
     datafile = load_datafile(RESOURCE_FILE);
     if (!datafile || !resource_layout_ok(datafile)) {
         if (datafile) unload_datafile(datafile);
@@ -115,6 +129,7 @@ void load_resource_datafile()
 
 void load_pictures()
 {
+    refuse_damaged(IMAGE_FILE);
     img_title = load_image_or_placeholder("images.dat#title");
     img_win = load_image_or_placeholder("images.dat#win");
     img_lose = load_image_or_placeholder("images.dat#lose");

@@ -54,6 +54,7 @@ enum ResourceObject {
 
 extern const char* const RESOURCE_FILE;
 extern const char* const HEADS_INI_FILE;
+extern const char* const IMAGE_FILE;
 extern const char* const IMAGE_MISSING_TEXT;
 
 extern DATAFILE* datafile;
@@ -80,8 +81,12 @@ extern int music_volume;
 extern int effects_volume;
 
 // Loads "dorvaneldata.dat" with the password in force; ends the process with
-// a message naming the file when it is missing or does not hold our objects.
+// a message naming the file when it is missing, damaged or does not hold
+// our objects.
 void load_resource_datafile();
+// Ends start-up with a message naming a datafile that is there but whose
+// seal does not match.
+void refuse_damaged(const char* path);
 // The five single pictures and the background.
 void load_pictures();
 BITMAP* load_image_or_placeholder(const char* path);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -56,7 +57,13 @@ TEST(SoundLevels, EffectsStandOutOverTheMusicAtTheDefaultVolumes)
         << "\"; format \"wav\"; }\n";
     setenv("HOME", scratch, 1);
     setenv("ALLEGRO", GAME_DIR, 1);  // the MIDI patch set lies beside the game, not this test
-    ASSERT_EQ(chdir(GAME_DIR), 0);
+    // The game's files, seen from the scratch folder, so that its high.dat
+    // is written there and not into the game's own folder.
+    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
+        ASSERT_EQ(symlink((std::string(GAME_DIR) + "/" + name).c_str(),
+                          (std::string(scratch) + "/" + name).c_str()),
+                  0);
+    ASSERT_EQ(chdir(scratch), 0);
     start_up();
 
     struct Segment { std::string name; size_t from, to; };

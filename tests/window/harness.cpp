@@ -136,7 +136,7 @@ void GameRun::start(const std::string& program, const std::vector<std::string>& 
 {
     pid_ = fork();
     if (pid_ == 0) {
-        if (chdir(dir_.c_str()) != 0) _exit(126);
+        if (chdir(cwd_.empty() ? dir_.c_str() : cwd_.c_str()) != 0) _exit(126);
         setenv("HOME", (dir_ + "/home").c_str(), 1);
         setenv("PATH", (dir_ + "/bin:" + getenv("PATH")).c_str(), 1);
         int out = open((dir_ + "/stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -209,6 +209,20 @@ int GameRun::wait_exit(int timeout_ms)
         sleep_ms(20);
     }
     return -1;
+}
+
+void GameRun::without_sound_device()
+{
+    unlink((dir_ + "/home/.asoundrc").c_str());
+}
+
+void GameRun::kill_now()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
 }
 
 Shot GameRun::shot()

@@ -36,12 +36,18 @@ public:
     // Replaces a linked data file by a copy the test may change.
     std::string own_file(const std::string& name);
 
+    // Takes the sound capture away: the game finds no sound device at all.
+    void without_sound_device();
+    // Runs the game in another directory than the run directory.
+    void set_working_dir(const std::string& dir) { cwd_ = dir; }
     // Starts the game, or another program of ours, in the run directory.
     void start(const std::string& program = GAME_DIR "/dorvanel",
                const std::vector<std::string>& args = {});
     bool wait_for_window(int timeout_ms = 15000);
     // Waits for the process to end; -1 if it is still running after the time.
     int wait_exit(int timeout_ms = 10000);
+    // Ends the game at once with SIGKILL.
+    void kill_now();
     bool running();
 
     Shot shot();
@@ -65,6 +71,7 @@ public:
 
 private:
     std::string dir_;
+    std::string cwd_;
     int pid_ = -1;
     unsigned long window_ = 0;
 };

@@ -122,6 +122,17 @@ TEST(MenuWindow, MenuMusicIsAudible)
     EXPECT_GT(game.captured_rms(), 0.005);
 }
 
+TEST(StartUpWindow, NoSoundDeviceStillGivesAGame)
+{
+    GameRun game;
+    game.without_sound_device();
+    game.start();
+    ASSERT_TRUE(game.wait_for_window()) << game.messages();
+    EXPECT_TRUE(showing_menu(game.shot()));
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
 TEST(StartUpWindow, MissingHeadPictureEndsWithItsName)
 {
     GameRun game;
@@ -136,7 +147,9 @@ TEST(StartUpWindow, MissingTitleShowsTheImageMissingBox)
 {
     GameRun game;
     std::string images = game.own_file("images.dat");
-    ASSERT_EQ(system(("dat -n0 -s1 -c1 -007 gravolt '" + images + "' -d title >/dev/null").c_str()), 0);
+    ASSERT_EQ(system(("dat -n0 -s1 -c1 -007 gravolt '" + images + "' -d title >/dev/null && " +
+                      TOOLS_DIR "/seal_datafile '" + images + "'").c_str()),
+              0);
     game.start();
     ASSERT_TRUE(game.wait_for_window());
     Shot s = game.shot();

@@ -1,0 +1,211 @@
+// The real game against hostile surroundings: corrupt data files, a table
+// that cannot be written, a kill in the middle of saving, and leaks.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Starts the game and quits it from the menu if it gets that far; returns
+// the exit status (255 for the orderly failure, 0 for a normal end).
+int run_to_end(GameRun& game)
+{
+    game.start();
+    if (game.wait_for_window(4000)) {
+        game.tap("Escape");
+        return game.wait_exit();
+    }
+    return game.wait_exit(6000);
+}
+
+TEST(HostileFiles, CorruptDataFilesEndWithAMessageNamingThemNeverACrash)
+{
+    std::mt19937 random(20261212);
+    struct Case { const char* file; const char* how; } cases[] = {
+        {"dorvaneldata.dat", "truncate"}, {"dorvaneldata.dat", "flip"},
+        {"dorvaneldata.dat", "flip"},     {"dorvaneldata.dat", "flip"},
+        {"images.dat", "truncate"},       {"images.dat", "flip"},
+        {"images.dat", "flip"},           {"images.dat", "flip"},
+    };
+    for (const Case& c : cases) {
+        GameRun game;
+        std::string path = game.own_file(c.file);
+        std::string bytes = read_text(path);
+        if (std::string(c.how) == "truncate") {
+            bytes.resize(bytes.size() / 2);
+        } else {
+            for (int i = 0; i < 4; ++i)
+                bytes[std::uniform_int_distribution<size_t>(8, bytes.size() - 1)(random)] ^= 0x5a;
+        }
+        write_text(path, bytes);
+        int status = run_to_end(game);
+        SCOPED_TRACE(std::string(c.file) + " " + c.how + ": " + game.messages());
+        EXPECT_TRUE(status == 0 || status == 255) << status;
+        if (status == 255) {
+            EXPECT_NE(game.messages().find(c.file), std::string::npos);
+        }
+    }
+}
+
+TEST(HostileFiles, WrongPasswordEmptyHeadAndGarbageThemes)
+{
+    {
+        GameRun game;  // a datafile sealed with another password
+        std::string path = game.dir() + "/dorvaneldata.dat";
+        unlink(path.c_str());
+        write_text(game.dir() + "/note", "not ours");
+        std::string command = "cd '" + game.dir() + "' && dat -007 otherword dorvaneldata.dat -a -t DATA note >/dev/null";
+        ASSERT_EQ(system(command.c_str()), 0);
+        EXPECT_EQ(run_to_end(game), 255);
+        EXPECT_NE(game.messages().find("dorvaneldata.dat"), std::string::npos) << game.messages();
+    }
+    {
+        GameRun game;
+        std::string head = game.own_images() + "/head3a.bmp";
+        unlink(head.c_str());
+        write_text(head, "");
+        EXPECT_EQ(run_to_end(game), 255);
+        EXPECT_NE(game.messages().find("couldn't load images/head3a.bmp"), std::string::npos);
+    }
+    {
+        GameRun game;  // every theme garbage: the levels play in silence
+        std::string audio = game.dir() + "/audio";
+        unlink(audio.c_str());
+        mkdir(audio.c_str(), 0755);
+        std::mt19937 random(7);
+        for (int n = 1; n <= 8; ++n) {
+            std::string bytes = n % 2 ? "MThd\0\0\0\6\0\1\0\2\0\x60MTrk\xff\xff\xff\x7f" : "";
+            for (int i = 0; i < 300; ++i) bytes += static_cast<char>(random());
+            write_text(audio + "/theme0" + std::to_string(n) + ".mid", bytes);
+        }
+        game.start();
+        ASSERT_TRUE(game.wait_for_window());
+        for (int level = 0; level < 3; ++level) {  // three level starts, random themes
+            game.hold("Return", 80);
+            sleep_ms(4200);
+            ASSERT_TRUE(game.running());
+            game.hold("Escape", 100);
+            sleep_ms(300);
+            game.hold("Return", 80);
+            sleep_ms(300);
+        }
+        game.tap("Escape");
+        EXPECT_EQ(game.wait_exit(), 0);
+    }
+}
+
+// A table in ascending order: the game orders it on loading, so the table
+// it saves differs from the file it found.
+const char* const OLD_TABLE = "1 A\n2 B\n3 C\n4 D\n5 E\n6 F\n7 G\n8 H\n9 I\n10 J\n";
+const char* const NEW_TABLE = "10 J\n9 I\n8 H\n7 G\n6 F\n5 E\n4 D\n3 C\n2 B\n1 A\n";
+
+TEST(HighScoreFile, KilledWhileSavingLeavesTheOldTableOrTheNewOneWhole)
+{
+    const char* env = getenv("KILL_RUNS");
+    int runs = env ? atoi(env) : 20;
+    std::mt19937 random(99);
+    int old_seen = 0, new_seen = 0;
+    for (int run = 0; run < runs; ++run) {
+        GameRun game;
+        write_text(game.dir() + "/high.dat", OLD_TABLE);
+        game.start();
+        ASSERT_TRUE(game.wait_for_window());
+        game.tap("Escape");
+        sleep_ms(std::uniform_int_distribution<int>(0, 120)(random));
+        game.kill_now();
+        std::string table = read_text(game.dir() + "/high.dat");
+        EXPECT_TRUE(table == OLD_TABLE || table == NEW_TABLE) << run << ":\n" << table;
+        old_seen += table == OLD_TABLE;
+        new_seen += table == NEW_TABLE;
+    }
+    printf("kill runs: %d, old table left %d times, new table %d times\n", runs, old_seen, new_seen);
+}
+
+TEST(HighScoreFile, UnwritablePlacesLeaveTheGameRunningAndExitingCleanly)
+{
+    {
+        GameRun game;  // "high.dat" is a directory
+        mkdir((game.dir() + "/high.dat").c_str(), 0755);
+        EXPECT_EQ(run_to_end(game), 0);
+        struct stat info;
+        ASSERT_EQ(stat((game.dir() + "/high.dat").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+    }
+    {
+        GameRun game;  // a read-only directory, for a player who may not write there
+        write_text(game.dir() + "/high.dat", OLD_TABLE);
+        chmod(game.dir().c_str(), 0555);
+        for (const char* sub : {"/home", "/bin"}) chmod((game.dir() + sub).c_str(), 0777);
+        game.start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                        GAME_DIR "/dorvanel"});
+        ASSERT_TRUE(game.wait_for_window());
+        game.tap("Escape");
+        EXPECT_EQ(game.wait_exit(), 0);
+        EXPECT_EQ(read_text(game.dir() + "/high.dat"), OLD_TABLE);
+        chmod(game.dir().c_str(), 0755);
+    }
+    {
+        GameRun game;  // a full disk: a small file system with no room left
+        std::string disk = game.dir() + "/disk";
+        mkdir(disk.c_str(), 0755);
+        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
+            symlink((std::string(GAME_DIR) + "/" + name).c_str(), (disk + "/" + name).c_str());
+        write_text(disk + "/high.dat", OLD_TABLE);
+        std::string fill = "dd if=/dev/zero of='" + disk + "/filler' bs=1k 2>/dev/null";
+        EXPECT_NE(system(fill.c_str()), 0);  // dd stops when the disk is full
+        game.set_working_dir(disk);
+        EXPECT_EQ(run_to_end(game), 0);
+        EXPECT_EQ(read_text(disk + "/high.dat"), OLD_TABLE);
+        umount(disk.c_str());
+    }
+}
+
+// A start, a game and a shut-down; in the AddressSanitizer build the leak
+// checker runs at exit and fails the exit status on a leak of ours.
+TEST(Leaks, AStartAGameAndAShutDownLeakNothingOfOurs)
+{
+    if (const char* supp = getenv("LSAN_SUPPRESSIONS")) {
+        setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
+        setenv("LSAN_OPTIONS", (std::string("exitcode=23:suppressions=") + supp).c_str(), 1);
+    }
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    game.hold("Return", 80);
+    sleep_ms(5000);
+    game.hold("Escape", 100);
+    sleep_ms(300);
+    game.hold("Return", 80);
+    sleep_ms(300);
+    game.tap("Escape");
+    int status = game.wait_exit(20000);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    EXPECT_EQ(status, 0) << read_text(game.dir() + "/stderr.log").substr(0, 4000);
+}
+
+}  // namespace
