@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build deps run test screenshots clean
+.PHONY: all build deps run test test-checked soak fuzz bench screenshots clean
 
 all: build
 
@@ -18,10 +18,43 @@ run: deps build
 
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure
+	@$(MAKE) --no-print-directory test-checked
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with a short fuzz run of each file parser; then the timer and display
+# switch paths under ThreadSanitizer.
+test-checked: deps
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDORVANEL_SANITIZE=address,undefined -DDORVANEL_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ctest --output-on-failure
+	@cmake -S . -B $(BUILD)-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDORVANEL_SANITIZE=thread >/dev/null
+	@cmake --build $(BUILD)-tsan -j $(JOBS) --target unit_tests video_tests
+	cd $(BUILD)-tsan && ctest --output-on-failure -R 'unit_tests|video_tests'
+
+# A long soak of 500 games, and long fuzz runs (FUZZ_SECONDS each).
+soak: deps build
+	SOAK_GAMES=500 $(BUILD)/tests/unit_tests --gtest_filter='Soak.*'
+
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDORVANEL_SANITIZE=address,undefined -DDORVANEL_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS) --target fuzz_high_scores fuzz_heads_ini
+	for parser in high_scores heads_ini; do \
+	  $(BUILD)-asan/tests/fuzz_$$parser -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    $(BUILD)-asan/fuzz-corpus/$$parser tests/fuzz/seeds/$$parser || exit 1; \
+	done
+
+# Every figure of the README's Performance table, measured on this machine.
+bench: deps build
+	$(BUILD)/bench/play_bench
+	$(BUILD)/bench/binary_bench
 
 # A PNG of every screen in build/screens, for looking at the art.
 screenshots: deps build
 	$(BUILD)/tests/screen_tour
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan

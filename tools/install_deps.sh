@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config                       # the build
   liballegro4-dev libjpgalleg4-dev libx11-dev      # the game library and its JPEG add-on
   googletest libgtest-dev                          # in-process tests
+  clang libclang-rt-14-dev                         # sanitizers and fuzzing
   libfreetype-dev fonts-dejavu-core fontconfig     # fonts
   librsvg2-bin imagemagick                         # pictures from SVG
   abcmidi sox timgm6mb-soundfont                   # tunes, effects, the MIDI patch set

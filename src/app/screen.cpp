@@ -2,6 +2,9 @@
 // screen. start_up creates the pages; every animated screen calls flip_page.
 #include "app/screen.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "app/startup.h"
 #include "assets/asset_loader.h"
 #include "levels/level_table.h"
@@ -31,6 +34,16 @@ int font_secondary_h = 0;
 std::atomic<bool> switch_in_pending{false};
 
 int col_frame_grey() { return makecol(195, 195, 195); }
+
+void print_text(BITMAP* target, FONT* f, int x, int y, int colour, const char* format, ...)
+{
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    textout_ex(target, f, text, x, y, colour, -1);
+}
 
 bool try_gfx_mode(int card, int w, int h, SetGfxModeFn set_mode)
 {

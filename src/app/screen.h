@@ -47,6 +47,12 @@ extern int font_secondary_h;
 // main thread redraws the static layout before its next frame.
 extern std::atomic<bool> switch_in_pending;
 
+// Formatted text, transparent background: like the library's
+// textprintf_ex, but formatted into a fixed buffer of ours, so that drawing
+// a frame allocates nothing (the library's formatter does).
+void print_text(BITMAP* target, FONT* f, int x, int y, int colour, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
+
 // The grey of the frames, made at each use.
 int col_frame_grey();
 

@@ -51,11 +51,11 @@ void compose_playfield()
 void draw_score_panel()
 {
     blit(panel_top, draw_page, 0, 0, PANEL_X, 10, panel_top->w, panel_top->h);
-    textprintf_ex(draw_page, font_secondary, 12, 14, col_white, -1, "Score: %d", score);
+    print_text(draw_page, font_secondary, 12, 14, col_white, "Score: %d", score);
     int y = font_secondary_h + 17;
     if (level_timer > 0) {
-        textprintf_ex(draw_page, font_secondary, 12, y, col_white, -1, "Time Left: %d",
-                      level_timer / TICKS_PER_SECOND);
+        print_text(draw_page, font_secondary, 12, y, col_white, "Time Left: %d",
+                   level_timer / TICKS_PER_SECOND);
         return;
     }
     textout_ex(draw_page, font_secondary, "Effect:", 12, y, col_white, -1);
@@ -63,7 +63,7 @@ void draw_score_panel()
         int colour = skewer.effect_sign == -1 ? col_red
                      : skewer.effect_sign == 1 ? col_green
                                                : col_white;
-        textprintf_ex(draw_page, font_secondary, 64, y, colour, -1, "%s", skewer.effect_caption);
+        textout_ex(draw_page, font_secondary, skewer.effect_caption, 64, y, colour, -1);
     }
 }
 
@@ -79,12 +79,10 @@ void draw_counter_lines()
     for (int i = 0; i < current_level.row_count; ++i) {
         int y = panel_kinds_y + 42 * i + 20;
         if (powerups_suppressed)
-            textprintf_ex(draw_page, font_secondary, 48, y, row_colour[i], -1, "Dead:%02d",
-                          row_dead[i]);
+            print_text(draw_page, font_secondary, 48, y, row_colour[i], "Dead:%02d", row_dead[i]);
         else
-            textprintf_ex(draw_page, font_secondary, 48, y, row_colour[i], -1,
-                          "Dead:%02d/%02d Left:%02d", row_dead[i], current_level.rows[i].quota,
-                          current_level.rows[i].left);
+            print_text(draw_page, font_secondary, 48, y, row_colour[i], "Dead:%02d/%02d Left:%02d",
+                       row_dead[i], current_level.rows[i].quota, current_level.rows[i].left);
     }
 }
 

@@ -4,6 +4,10 @@
 
 #include <allegro.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/high_scores.h"
@@ -151,8 +155,27 @@ void run_logic_tick(const PlayKeys& keys)
     count_down_bursts();
 }
 
+namespace {
+
+// For measuring: with DORVANEL_STATS naming a file, each game loop appends a
+// line "ticks_run frames_drawn seconds_in_play" to it when it ends.
+void report_stats(long ticks, long frames, double seconds)
+{
+    const char* path = getenv("DORVANEL_STATS");
+    FILE* file = path ? fopen(path, "a") : nullptr;
+    if (!file)
+        return;
+    fprintf(file, "%ld %ld %.3f\n", ticks, frames, seconds);
+    fclose(file);
+}
+
+}  // namespace
+
 void run_game_loop()
 {
+    long ticks_run = 0, frames_drawn = 0;
+    double play_seconds = 0;
+    auto started = std::chrono::steady_clock::now();
     tick_counter = 0;
     LOCK_VARIABLE(tick_counter);
     LOCK_FUNCTION(timer_tick);
@@ -161,12 +184,19 @@ void run_game_loop()
         while (tick_counter > 0) {
             run_logic_tick(read_play_keys());
             --tick_counter;
+            ++ticks_run;
         }
         if (close_requested)
             break;
         honour_switch_in();
+        if (game_state == STATE_PLAYING) {
+            ++frames_drawn;
+            play_seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        }
         draw_play_screen();
     }
+    report_stats(ticks_run, frames_drawn, play_seconds);
     finish_game();
 }
 

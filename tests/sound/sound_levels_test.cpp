@@ -83,8 +83,9 @@ TEST(SoundLevels, EffectsStandOutOverTheMusicAtTheDefaultVolumes)
     std::vector<std::pair<std::string, MIDI*>> tunes = {
         {"music_menu", music_menu}, {"music_bonus", music_bonus}, {"music_credits", music_credits}};
     for (int i = 0; i < THEME_COUNT; ++i) tunes.push_back({"theme0" + std::to_string(i + 1), themes[i]});
-    for (auto& [name, tune] : tunes) {
-        record(name, [&] { play_midi(tune, TRUE); }, 2500);
+    for (const auto& entry : tunes) {
+        MIDI* tune = entry.second;
+        record(entry.first, [tune] { play_midi(tune, TRUE); }, 2500);
         stop_midi();
     }
     game_state = STATE_QUIT;

@@ -4,7 +4,9 @@
 
 #include <allegro.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <initializer_list>
 
 #include "app/screen.h"
@@ -14,8 +16,10 @@
 #include "levels/level_flow.h"
 #include "levels/level_table.h"
 #include "levels/play_screen.h"
+#include "play/game_loop.h"
 #include "play/shots.h"
 #include "play/skewer.h"
+#include "allocation_count.h"
 #include "virtual_display.h"
 
 namespace {
@@ -163,5 +167,66 @@ TEST_F(VideoPages, CreditsShowANameWithAPercentSignAsWritten)
     EXPECT_EQ(matching, ink);
     destroy_bitmap(expected);
 }
+
+// The library calls the timer and the display switch from threads of its
+// own; these run the same calls from other threads while the main thread
+// plays and draws, for ThreadSanitizer to watch.
+TEST_F(VideoPages, TimerAndDisplaySwitchFromOtherThreadsLoseNothing)
+{
+    game_state = STATE_PLAYING;
+    tick_counter = 0;
+    std::atomic<bool> stop{false};
+    constexpr int TICKS = 20000;
+    std::thread timer([] {
+        for (int i = 0; i < TICKS; ++i) timer_tick();
+    });
+    std::thread switcher([&stop] {
+        while (!stop) {
+            on_switch_in();
+            std::this_thread::yield();
+        }
+    });
+    int run = 0;
+    while (run < TICKS) {
+        while (tick_counter > 0) {
+            --tick_counter;
+            ++run;
+        }
+        honour_switch_in();
+        draw_play_screen();
+    }
+    timer.join();
+    stop = true;
+    switcher.join();
+    EXPECT_EQ(run, TICKS);
+    EXPECT_EQ(tick_counter, 0);
+}
+
+#if ALLOCATION_COUNT
+TEST_F(VideoPages, TicksAndFramesOfPlayAllocateNothing)
+{
+    srand(3);
+    start_level(0);  // a level start may allocate: its two small arrays
+    for (int r = 0; r < current_level.row_count; ++r) current_level.rows[r].left = 999;
+    game_state = STATE_PLAYING;
+    draw_play_screen();
+    PlayKeys keys{false, false, false, true, false, true};
+    long before = count_allocations(true), xlib_before = count_xlib_allocations();
+    for (int frame = 0; frame < 100; ++frame) {
+        for (int t = 0; t < 40; ++t) {
+            keys.right = (t / 20) % 2 == 0;
+            keys.left = !keys.right;
+            run_logic_tick(keys);
+        }
+        ASSERT_EQ(game_state, STATE_PLAYING);
+        draw_play_screen();
+    }
+    long after = count_allocations(false);
+    EXPECT_EQ(after - before, 0);
+    printf("allocations over 4000 ticks and 100 frames: %ld of ours, %ld by Xlib in the flips\n",
+           after - before, count_xlib_allocations() - xlib_before);
+    game_state = STATE_PLAYING;
+}
+#endif
 
 }  // namespace

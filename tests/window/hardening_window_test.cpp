@@ -189,12 +189,18 @@ TEST(HighScoreFile, UnwritablePlacesLeaveTheGameRunningAndExitingCleanly)
 // checker runs at exit and fails the exit status on a leak of ours.
 TEST(Leaks, AStartAGameAndAShutDownLeakNothingOfOurs)
 {
+    GameRun game;  // the X server first, without the settings below
+    const char* plugins = "/usr/lib/x86_64-linux-gnu/allegro/4.4.3/";
     if (const char* supp = getenv("LSAN_SUPPRESSIONS")) {
         setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
         setenv("LSAN_OPTIONS", (std::string("exitcode=23:suppressions=") + supp).c_str(), 1);
+        // The library closes its plugins at exit, before the checker runs;
+        // loaded from the start they stay, and their frames keep their names.
+        setenv("LD_PRELOAD", (std::string(plugins) + "alleg-alsadigi.so:" + plugins +
+                              "alleg-alsamidi.so").c_str(), 1);
     }
-    GameRun game;
     game.start();
+    unsetenv("LD_PRELOAD");
     ASSERT_TRUE(game.wait_for_window());
     game.hold("Return", 80);
     sleep_ms(5000);

@@ -261,6 +261,21 @@ void GameRun::hold(const std::string& key, int ms)
     sleep_ms(60);
 }
 
+void GameRun::send_key(const std::string& key, bool press)
+{
+    XKeyEvent event = {};
+    event.type = press ? KeyPress : KeyRelease;
+    event.display = display;
+    event.window = window_;
+    event.root = DefaultRootWindow(display);
+    event.time = CurrentTime;
+    event.same_screen = True;
+    event.keycode = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+    XSendEvent(display, window_, True, press ? KeyPressMask : KeyReleaseMask,
+               reinterpret_cast<XEvent*>(&event));
+    XFlush(display);
+}
+
 void GameRun::type_text(const std::string& text)
 {
     run_command("xdotool type --delay 60 --window " + std::to_string(window_) + " '" + text +

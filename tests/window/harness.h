@@ -56,6 +56,11 @@ public:
     // Holds a key down for a while, long enough for the 45 Hz poll of play.
     void hold(const std::string& key, int ms);
     void press_close_button();
+    // Sends one key press or release straight to the window (no process in
+    // between, for timing); the key is named as in X ("Right").
+    void send_key(const std::string& key, bool press);
+    // Process id of the running game, or -1.
+    int pid() const { return pid_; }
     // Types text as key taps.
     void type_text(const std::string& text);
     // The window is made anew by a change of display mode: look it up again.

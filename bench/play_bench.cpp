@@ -1,0 +1,135 @@
+// In-process figures of `make bench`: the cost of a world tick in a busy
+// playfield, of a whole level at full speed, and of drawing one frame and
+// flipping on real video pages (640x480x32) under a virtual X server.
+#include <benchmark/benchmark.h>
+
+#include <allegro.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/screen.h"
+#include "app/startup.h"
+#include "assets/asset_loader.h"
+#include "levels/level_flow.h"
+#include "levels/level_table.h"
+#include "levels/play_screen.h"
+#include "play/falling.h"
+#include "play/game_loop.h"
+#include "play/shots.h"
+#include "play/skewer.h"
+#include "virtual_display.h"
+
+namespace {
+
+// Ten heads and a power-up hovering over the field (speed 0, never at the
+// tip), three heads at rest on the skewer: every part of a tick has work.
+void busy_playfield()
+{
+    start_level(9);
+    game_state = STATE_PLAYING;
+    skewer.x = 130;
+    for (int i = 0; i < HEAD_SLOTS; ++i) {
+        FallingObject& o = falling[i];
+        reset_object(o, current_level.rows[i % current_level.row_count].kind);
+        o.x = static_cast<float>(25 * i);
+        o.y = 60.0f + 10 * i;
+        o.speed = 0.0f;
+        o.active = true;
+    }
+    FallingObject& p = falling[POWERUP_SLOT];
+    reset_object(p, &kinds[13]);
+    p.x = 200;
+    p.y = 40;
+    p.speed = 0;
+    p.active = true;
+    for (int i = 0; i < 3; ++i) {
+        reset_object(skewered[i], &kinds[i]);
+        skewered[i].active = true;
+        skewered[i].x = skewer.x;
+        skewered[i].settle_ticks = 15;
+        skewered[i].y = skewer.h + skewer.y - 5 - (i + 1) * kinds[i].image->h;
+    }
+    skewered_count = 3;
+    row_state[0] = ROW_WARNING;
+}
+
+void BM_WorldTick(benchmark::State& state)
+{
+    busy_playfield();
+    for (auto _ : state) world_tick();
+}
+BENCHMARK(BM_WorldTick);
+
+void BM_LogicTickWithKeys(benchmark::State& state)
+{
+    busy_playfield();
+    PlayKeys keys{false, false, false, true, true, false};  // both arrows held
+    for (auto _ : state) run_logic_tick(keys);
+}
+BENCHMARK(BM_LogicTickWithKeys);
+
+// Level 1 from its start to its end, the skewer standing still.
+void BM_WholeLevel(benchmark::State& state)
+{
+    long ticks = 0;
+    for (auto _ : state) {
+        srand(1);
+        start_level(0);
+        game_state = STATE_PLAYING;
+        while (level_end_counter == 0) {
+            world_tick();
+            ++ticks;
+        }
+    }
+    state.counters["ticks_per_level"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMicrosecond);
+
+// One frame: compose, copy, panels and the flip; the CPU column is the cost
+// (the flip waits for the display's refresh, in sleep).
+void BM_DrawPlayScreen(benchmark::State& state)
+{
+    busy_playfield();
+    set_skewer_mode(SKEWER_FAST, kinds[12].name);
+    draw_play_frame();
+    for (auto _ : state) draw_play_screen();
+}
+BENCHMARK(BM_DrawPlayScreen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_ShowPage(benchmark::State& state)
+{
+    for (auto _ : state) show_video_bitmap(page_a);
+}
+BENCHMARK(BM_ShowPage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    open_virtual_display();
+    // The game's files, from a scratch folder so that nothing is written
+    // into the game's own; no sound device is needed.
+    char scratch[] = "/tmp/dorvanel-bench-XXXXXX";
+    if (!mkdtemp(scratch)) return 1;
+    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
+        if (symlink((std::string(GAME_DIR) + "/" + name).c_str(),
+                    (std::string(scratch) + "/" + name).c_str()) != 0)
+            return 1;
+    setenv("HOME", scratch, 1);
+    if (chdir(scratch) != 0) return 1;
+    start_up();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    game_state = STATE_QUIT;
+    shut_down();
+    std::string cleanup = std::string("rm -rf ") + scratch;
+    return system(cleanup.c_str()) == 0 ? 0 : 1;
+}
+END_OF_MAIN()
