@@ -134,7 +134,7 @@ TEST(HighScoreFile, KilledWhileSavingLeavesTheOldTableOrTheNewOneWhole)
         game.start();
         ASSERT_TRUE(game.wait_for_window());
         game.tap("Escape");
-        sleep_ms(std::uniform_int_distribution<int>(0, 120)(random));
+        sleep_ms(std::uniform_int_distribution<int>(0, 60)(random));
         game.kill_now();
         std::string table = read_text(game.dir() + "/high.dat");
         EXPECT_TRUE(table == OLD_TABLE || table == NEW_TABLE) << run << ":\n" << table;
