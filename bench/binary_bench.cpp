@@ -102,7 +102,8 @@ void menu_cpu()
     game.wait_exit();
 }
 
-// A minute of the first bonus level (it runs 60 s): ticks, frames, CPU.
+// Most of a minute of the first bonus level (it runs 60 s): ticks, frames,
+// CPU.
 void pacing()
 {
     GameRun game;
@@ -118,7 +119,8 @@ void pacing()
     game.tap("Return");
     sleep_ms(300 + 3500);
     double cpu0 = cpu_seconds(game.pid());
-    const int walks = quick ? 2 : 12;  // 5 s each: the skewer walks to and fro
+    // 5 s each, the skewer walking to and fro; 55 s stay inside the level's 60.
+    const int walks = quick ? 2 : 11;
     for (int i = 0; i < walks; ++i) {
         game.hold(i % 2 ? "Left" : "Right", 2500);
         sleep_ms(2500);

@@ -91,8 +91,9 @@ void BM_WholeLevel(benchmark::State& state)
 }
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMicrosecond);
 
-// One frame: compose, copy, panels and the flip; the CPU column is the cost
-// (the flip waits for the display's refresh, in sleep).
+// One frame: compose, copy, panels and the flip; the CPU column (of this
+// thread: the library's own thread mixes sound meanwhile) is the cost; the
+// flip waits for the display's refresh in sleep.
 void BM_DrawPlayScreen(benchmark::State& state)
 {
     busy_playfield();
@@ -100,11 +101,16 @@ void BM_DrawPlayScreen(benchmark::State& state)
     draw_play_frame();
     for (auto _ : state) draw_play_screen();
 }
-BENCHMARK(BM_DrawPlayScreen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DrawPlayScreen)->Unit(benchmark::kMicrosecond);
 
+// Showing a page, the two pages in turn, without the wait for the refresh.
 void BM_ShowPage(benchmark::State& state)
 {
-    for (auto _ : state) show_video_bitmap(page_a);
+    bool first = true;
+    for (auto _ : state) {
+        show_video_bitmap(first ? page_a : page_b);
+        first = !first;
+    }
 }
 BENCHMARK(BM_ShowPage)->Unit(benchmark::kMicrosecond);
 

@@ -72,16 +72,9 @@ void enter_high_score(int position)
     draw_table(position);
     for (;;) {
         draw_field(name, row_y(position));
-        int k = read_key_unless_closing();
-        if (k < 0)
-            break;  // leaving: the row keeps the name typed so far
-        if ((k >> 8) == KEY_ENTER)
-            break;
-        if ((k >> 8) == KEY_BACKSPACE) {
-            if (length > 0) name[--length] = '\0';
-        } else {
-            add_name_char(name, length, k & 0xff);
-        }
+        int scancode = edit_line_key(name, length, add_name_char);
+        if (scancode < 0 || scancode == KEY_ENTER)
+            break;  // a closing window keeps the name typed so far
     }
     snprintf(high_scores[position].name, HIGH_SCORE_NAME_SIZE, "%s", name);
     high_scores[position].score = score;

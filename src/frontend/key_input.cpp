@@ -24,3 +24,18 @@ void wait_for_enter_release()
     while (key[KEY_ENTER] && !close_requested)
         rest(1);
 }
+
+int edit_line_key(char* text, int& length, void (*add)(char* text, int& length, int c))
+{
+    int k = read_key_unless_closing();
+    if (k < 0)
+        return -1;
+    int scancode = k >> 8;
+    if (scancode == KEY_BACKSPACE) {
+        if (length > 0)
+            text[--length] = '\0';
+    } else if (scancode != KEY_ENTER && scancode != KEY_ESC) {
+        add(text, length, k & 0xff);
+    }
+    return scancode;
+}

@@ -7,3 +7,8 @@
 int read_key_unless_closing();
 // Waits until Enter, still held from the screen before, is released.
 void wait_for_enter_release();
+
+// Reads one key for a line being typed: Backspace deletes the last
+// character, any other key goes to `add`, which decides whether it belongs.
+// Returns the key's scan code, or -1 when the window is being closed.
+int edit_line_key(char* text, int& length, void (*add)(char* text, int& length, int c));

@@ -59,16 +59,11 @@ int enter_password()
     clear_keybuf();
     for (;;) {
         draw_prompt(text);
-        int k = read_key_unless_closing();
-        if (k < 0 || (k >> 8) == KEY_ESC)
+        int scancode = edit_line_key(text, length, add_password_char);
+        if (scancode < 0 || scancode == KEY_ESC)
             return -1;
-        if ((k >> 8) == KEY_ENTER)
+        if (scancode == KEY_ENTER)
             break;
-        if ((k >> 8) == KEY_BACKSPACE) {
-            if (length > 0) text[--length] = '\0';
-        } else {
-            add_password_char(text, length, k & 0xff);
-        }
     }
     int level = find_password_level(text);
     if (level >= 0) {

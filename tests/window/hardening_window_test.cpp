@@ -133,8 +133,9 @@ TEST(HighScoreFile, KilledWhileSavingLeavesTheOldTableOrTheNewOneWhole)
         write_text(game.dir() + "/high.dat", OLD_TABLE);
         game.start();
         ASSERT_TRUE(game.wait_for_window());
-        game.tap("Escape");
-        sleep_ms(std::uniform_int_distribution<int>(0, 60)(random));
+        game.send_key("Escape", true);  // straight to the window: no wait after it
+        game.send_key("Escape", false);
+        sleep_ms(std::uniform_int_distribution<int>(0, 80)(random));
         game.kill_now();
         std::string table = read_text(game.dir() + "/high.dat");
         EXPECT_TRUE(table == OLD_TABLE || table == NEW_TABLE) << run << ":\n" << table;
