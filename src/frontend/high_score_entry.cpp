@@ -11,6 +11,7 @@
 #include "assets/asset_loader.h"
 #include "assets/high_scores.h"
 #include "frontend/key_input.h"
+#include "frontend/main_menu.h"
 #include "play/skewer.h"
 
 namespace {
@@ -27,9 +28,7 @@ void draw_table(int position)
     blit(img_background, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     textout_ex(draw_page, font_secondary, "You made a highscore! Enter your name:", 160, 180,
                col_peach, -1);
-    textout_ex(draw_page, font_primary, "Name", 215, 210, col_peach, -1);
-    textout_ex(draw_page, font_primary, "Score", 370, 210, col_peach, -1);
-    fastline(draw_page, 210, 212 + font_primary_h, 418, 212 + font_primary_h, col_peach);
+    draw_high_score_header();
     for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
         if (i == position) {
             textprintf_ex(draw_page, font_secondary, SCORE_X, row_y(i), col_green, -1, "%d", score);

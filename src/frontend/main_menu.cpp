@@ -111,11 +111,16 @@ int pulse_colour(const HighlightPulse& pulse)
     return makecol(pulse.red, pulse.green, pulse.blue);
 }
 
-void draw_high_score_table()
+void draw_high_score_header()
 {
     textout_ex(draw_page, font_primary, "Name", 215, 210, col_peach, -1);
     textout_ex(draw_page, font_primary, "Score", 370, 210, col_peach, -1);
     fastline(draw_page, 210, 212 + font_primary_h, 418, 212 + font_primary_h, col_peach);
+}
+
+void draw_high_score_table()
+{
+    draw_high_score_header();
     for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
         int colour = (i == 0) ? col_green : col_white;
         int y = 238 + 18 * i;

@@ -19,5 +19,8 @@ int pulse_colour(const HighlightPulse& pulse);
 void run_main_menu();
 // Prepares a game at level_index and shows its intro card.
 void begin_new_game();
+// The table's header and the line under it on draw_page; the name entry
+// shares this layout.
+void draw_high_score_header();
 // Draws the table header, line and rows on draw_page (row 0 green).
 void draw_high_score_table();

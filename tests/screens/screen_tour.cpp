@@ -23,13 +23,6 @@ void open_menu(GameRun& game)
     }
 }
 
-void choose(GameRun& game, int item)
-{
-    for (int i = 0; i < item; ++i) game.tap("Down");
-    game.hold("Return", 80);
-    sleep_ms(200);
-}
-
 void close_game(GameRun& game)
 {
     game.press_close_button();

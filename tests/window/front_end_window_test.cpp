@@ -14,14 +14,6 @@ namespace {
 
 const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175}, GREEN{0, 255, 0};
 
-std::string read_text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int count_lines(const std::string& text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -36,14 +28,6 @@ void open_menu(GameRun& game)
 {
     game.start();
     ASSERT_TRUE(game.wait_for_window());
-}
-
-// Down to an item of the menu and Enter.
-void choose(GameRun& game, int item)
-{
-    for (int i = 0; i < item; ++i) game.tap("Down");
-    game.hold("Return", 80);
-    sleep_ms(200);
 }
 
 TEST(PasswordWindow, LowerCaseIsShownUpperAndStartsItsLevel)

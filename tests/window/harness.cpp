@@ -478,3 +478,18 @@ bool showing_menu(const Shot& s)
         }
     return hits * 100 >= total * 99;
 }
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void choose(GameRun& game, int item)
+{
+    for (int i = 0; i < item; ++i) game.tap("Down");
+    game.hold("Return", 80);
+    sleep_ms(200);
+}

@@ -110,3 +110,8 @@ extern const char* const MENU_LABELS[5];
 std::vector<std::pair<int, int>> menu_item_ink(int i);
 int selected_item(GameRun& game);
 bool showing_menu(const Shot& s);
+
+// A whole file as text ("" when it cannot be read).
+std::string read_text(const std::string& path);
+// Down to an item of the menu and Enter, held long enough for the prompts.
+void choose(GameRun& game, int item);

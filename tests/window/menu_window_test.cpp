@@ -14,14 +14,6 @@ namespace {
 
 const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175}, GREEN{0, 255, 0}, BLACK{0, 0, 0};
 
-std::string read_text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(MenuWindow, ShowsTitleVersionAndMovesTheSelectionWithWrap)
 {
     GameArt& art = GameArt::get();
