@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build deps run test test-checked soak fuzz bench screenshots clean
+.PHONY: all build deps run test test-checked soak fuzz bench screenshots install deb clean
 
 all: build
 
@@ -19,6 +19,16 @@ run: deps build
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure
 	@$(MAKE) --no-print-directory test-checked
+
+# Installs in the Debian games layout under PREFIX (DESTDIR for a staging
+# root): the launcher PREFIX/games/dorvanel, menu entry, icon, manual page.
+PREFIX ?= /usr/local
+install: deps build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package: $(BUILD)/dorvanel_<version>_<arch>.deb
+deb: deps build
+	@cmake --build $(BUILD) --target deb
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with a short fuzz run of each file parser; then the timer and display

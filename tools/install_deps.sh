@@ -12,6 +12,8 @@ packages=(
   librsvg2-bin imagemagick                         # pictures from SVG
   abcmidi sox timgm6mb-soundfont                   # tunes, effects, the MIDI patch set
   xvfb xauth xdotool x11-apps x11-utils            # the in-window tests
+  dpkg-dev lintian desktop-file-utils appstream    # the package and its checks
+  man-db groff-base util-linux                     # the manual page, running as another user
 )
 
 missing=()
