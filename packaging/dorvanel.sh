@@ -21,7 +21,9 @@ prefix=${self%/*}
 prefix=${prefix%/*}
 data=$prefix/share/games/dorvanel
 game=$prefix/lib/games/dorvanel/dorvanel
-[ -x "$game" ] && [ -d "$data" ] || fail "the game is not installed beside $self (no $game or $data)"
+if [ ! -x "$game" ] || [ ! -d "$data" ]; then
+    fail "the game is not installed beside $self (no $game or $data)"
+fi
 
 # XDG_DATA_HOME counts only when it is an absolute path.
 case ${XDG_DATA_HOME:-} in
@@ -30,8 +32,9 @@ case ${XDG_DATA_HOME:-} in
        base=$HOME/.local/share ;;
 esac
 folder=$base/dorvanel
-mkdir -p -- "$folder" 2>/dev/null && [ -d "$folder" ] && [ -w "$folder" ] ||
+if ! mkdir -p -- "$folder" 2>/dev/null || [ ! -w "$folder" ]; then
     fail "cannot make the folder $folder for your scores and settings (check that you may write there, or set XDG_DATA_HOME)"
+fi
 
 # Links to what the game ships; the player's own files and folders of the same
 # name stay as they are, and links left over from an older version go.

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int PLAYER_ID = 65534;        // nobody / nogroup
+constexpr int PLAYER_ID = 65534;         // nobody / nogroup
 constexpr int START_TIMEOUT_MS = 20000;  // exec to the menu, on a loaded machine
 
 // A command's standard output and error, and its exit status.
@@ -50,7 +50,10 @@ std::string last_line(std::string text)
     return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
-std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
+std::string shell_quoted(const std::string& s)
+{
+    return "'" + s + "'";
+}
 
 // Polls a condition every 50 ms until it holds or the time is up.
 bool poll_until(const std::function<bool()>& holds, int timeout_ms)
@@ -63,7 +66,10 @@ bool poll_until(const std::function<bool()>& holds, int timeout_ms)
     return true;
 }
 
-bool as_root() { return geteuid() == 0; }
+bool as_root()
+{
+    return geteuid() == 0;
+}
 
 // A folder under /tmp that the player may enter; removed with all it holds.
 struct Scratch {
@@ -77,16 +83,18 @@ struct Scratch {
     }
     ~Scratch()
     {
-        if (!getenv("KEEP_SCRATCH")) run("chmod -R u+w " + shell_quoted(path) + "; rm -rf " + shell_quoted(path));
+        if (!getenv("KEEP_SCRATCH"))
+            run("chmod -R u+w " + shell_quoted(path) + "; rm -rf " + shell_quoted(path));
     }
 };
 
-// Every entry below a tree's top with its type, size, mode, times of change
-// and link target: equal listings mean nothing was written. (The top itself
+// Every entry below a tree's top with its type, size, mode, owner, times of
+// change and link target: equal listings mean nothing was written. (The top itself
 // is left out: moving the tree changes its inode's time.)
 std::string listing(const std::string& tree)
 {
-    return run("cd " + shell_quoted(tree) + " && find . -mindepth 1 -printf '%P %y %s %m %T@ %C@ %l\\n' | LC_ALL=C sort")
+    return run("cd " + shell_quoted(tree)
+               + " && find . -mindepth 1 -printf '%P %y %s %m %U:%G %T@ %C@ %l\\n' | LC_ALL=C sort")
         .output;
 }
 
@@ -116,15 +124,17 @@ public:
     PlayerRun()
     {
         unsetenv("XDG_DATA_HOME");
-        if (as_root()) run("chown -R " + std::to_string(PLAYER_ID) + ":" + std::to_string(PLAYER_ID) + " " + shell_quoted(game.dir()));
+        if (as_root())
+            run("chown -R " + std::to_string(PLAYER_ID) + ":" + std::to_string(PLAYER_ID) + " "
+                + shell_quoted(game.dir()));
     }
     std::string folder() const { return game.dir() + "/home/.local/share/dorvanel"; }
     void start(const std::string& launcher)
     {
         if (as_root())
-            game.start("/usr/bin/setpriv", {"--reuid=" + std::to_string(PLAYER_ID),
-                                            "--regid=" + std::to_string(PLAYER_ID),
-                                            "--clear-groups", launcher});
+            game.start("/usr/bin/setpriv",
+                       {"--reuid=" + std::to_string(PLAYER_ID),
+                        "--regid=" + std::to_string(PLAYER_ID), "--clear-groups", launcher});
         else
             game.start(launcher);
     }
@@ -182,7 +192,13 @@ void check_two_starts(const std::string& top, const std::string& prefix)
     ASSERT_EQ(rename(top.c_str(), moved.c_str()), 0);
     std::ofstream(folder + "/high.dat") << PLAYERS_TABLE;
     std::ofstream(folder + "/heads.ini") << PLAYERS_HEADS;
-    if (as_root()) run("chown " + std::to_string(PLAYER_ID) + " " + shell_quoted(folder) + "/*");
+    if (as_root()) {
+        ASSERT_EQ(lchown((folder + "/heads.ini").c_str(), PLAYER_ID, PLAYER_ID), 0);
+    }
+    // A link to a data file an older version shipped goes; the player's own stays.
+    const std::string retired = folder + "/retired.dat", own = folder + "/own-link";
+    ASSERT_EQ(symlink((data + "retired.dat").c_str(), retired.c_str()), 0);
+    ASSERT_EQ(symlink("/etc/hostname", own.c_str()), 0);
     ino_t table_before = inode_of(folder + "/high.dat");
     ino_t heads_before = inode_of(folder + "/heads.ini");
     play_to_menu_and_quit(player, moved + "/" + prefix + "/games/dorvanel", "start after a move");
@@ -192,6 +208,8 @@ void check_two_starts(const std::string& top, const std::string& prefix)
     EXPECT_NE(inode_of(folder + "/high.dat"), table_before) << "the game did not rewrite high.dat";
     EXPECT_EQ(read_text(folder + "/heads.ini"), PLAYERS_HEADS);
     EXPECT_EQ(inode_of(folder + "/heads.ini"), heads_before);
+    EXPECT_EQ(inode_of(retired), 0u) << "a link to a file no longer shipped was left";
+    EXPECT_EQ(link_target(own), "/etc/hostname");
     const std::string moved_data = moved + "/" + prefix + "/share/games/dorvanel/";
     for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "patches.dat"})
         EXPECT_EQ(link_target(folder + "/" + name), moved_data + name) << "link not refreshed";
@@ -202,8 +220,9 @@ void check_two_starts(const std::string& top, const std::string& prefix)
 // `make install DESTDIR=... PREFIX=...`, as the Makefile does it.
 void install_into(const std::string& destdir, const std::string& prefix)
 {
-    Outcome install = run("DESTDIR=" + shell_quoted(destdir) + " " CMAKE_PROGRAM " --install " BUILD_DIR
-                          " --prefix " + shell_quoted(prefix));
+    Outcome install =
+        run("DESTDIR=" + shell_quoted(destdir)
+            + " " CMAKE_PROGRAM " --install " BUILD_DIR " --prefix " + shell_quoted(prefix));
     ASSERT_EQ(install.status, 0) << install.output;
 }
 
@@ -213,8 +232,10 @@ std::pair<int, int> png_size(const std::string& path)
     std::string bytes = read_text(path);
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
     auto be32 = [&](size_t at) {
-        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16)
-             | (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+        return (static_cast<unsigned char>(bytes[at]) << 24)
+               | (static_cast<unsigned char>(bytes[at + 1]) << 16)
+               | (static_cast<unsigned char>(bytes[at + 2]) << 8)
+               | static_cast<unsigned char>(bytes[at + 3]);
     };
     return {be32(16), be32(20)};
 }
@@ -248,7 +269,8 @@ TEST(Install, LauncherThatCannotMakeTheFolderSaysSoAndFails)
         unsetenv("XDG_DATA_HOME");
         EXPECT_EQ(player.game.wait_exit(START_TIMEOUT_MS), 1) << c.what;
         std::string expected = "cannot make the folder " + c.data_home + "/dorvanel";
-        EXPECT_NE(player.errors().find(expected), std::string::npos) << c.what << ": " << player.errors();
+        EXPECT_NE(player.errors().find(expected), std::string::npos)
+            << c.what << ": " << player.errors();
         EXPECT_NE(player.game.messages().find(expected), std::string::npos)
             << c.what << ": no message box: " << player.game.messages();
     }
@@ -257,12 +279,15 @@ TEST(Install, LauncherThatCannotMakeTheFolderSaysSoAndFails)
 TEST(Install, DebPackageUnpackedRunsAndPassesItsChecks)
 {
     Scratch scratch;
-    Outcome made = run("bash " SOURCE_DIR "/tools/make_deb.sh " BUILD_DIR " " + shell_quoted(scratch.path));
+    Outcome made =
+        run("bash " SOURCE_DIR "/tools/make_deb.sh " BUILD_DIR " " + shell_quoted(scratch.path));
     ASSERT_EQ(made.status, 0) << made.output;
     std::string deb = last_line(made.output);  // the script names the package last
     ASSERT_NE(deb.find("/dorvanel_"), std::string::npos) << made.output;
     Outcome arch = run("dpkg --print-architecture");
-    EXPECT_NE(deb.find("_" + arch.output.substr(0, arch.output.find('\n')) + ".deb"), std::string::npos) << deb;
+    EXPECT_NE(deb.find("_" + arch.output.substr(0, arch.output.find('\n')) + ".deb"),
+              std::string::npos)
+        << deb;
 
     // Dependencies come from the executable's libraries.
     Outcome depends = run("dpkg-deb -f " + shell_quoted(deb) + " Depends");
@@ -280,13 +305,15 @@ TEST(Install, DebPackageUnpackedRunsAndPassesItsChecks)
     } checks[] = {
         {"lintian", "lintian --fail-on error,warning " + shell_quoted(deb), false},
         {"desktop-file-validate",
-         "desktop-file-validate " + shell_quoted(root + "/usr/share/applications/dorvanel.desktop"), true},
+         "desktop-file-validate " + shell_quoted(root + "/usr/share/applications/dorvanel.desktop"),
+         true},
         {"appstreamcli",
          "appstreamcli validate --no-net "
              + shell_quoted(root + "/usr/share/metainfo/org.dorvanel.Dorvanel.metainfo.xml"),
          false},
-        {"man", "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "
-                    + shell_quoted(root + "/usr/share/man/man6/dorvanel.6.gz") + " >/dev/null",
+        {"man",
+         "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "
+             + shell_quoted(root + "/usr/share/man/man6/dorvanel.6.gz") + " >/dev/null",
          true},
     };
     for (const Check& c : checks) {
@@ -304,7 +331,8 @@ TEST(Install, DebPackageUnpackedRunsAndPassesItsChecks)
     const std::string icons = root + "/usr/share/icons/hicolor/";
     EXPECT_NE(read_text(icons + "scalable/apps/dorvanel.svg").find("<svg"), std::string::npos);
     for (int size : {16, 32, 48, 64, 128, 256}) {
-        std::string png = icons + std::to_string(size) + "x" + std::to_string(size) + "/apps/dorvanel.png";
+        std::string png =
+            icons + std::to_string(size) + "x" + std::to_string(size) + "/apps/dorvanel.png";
         EXPECT_EQ(png_size(png), std::make_pair(size, size)) << png;
     }
 
