@@ -1,5 +1,6 @@
 // The fixed-rate loop of play. The timer thread only counts due ticks; the
-// main thread runs them all, then draws once, so no tick is ever dropped.
+// main thread runs them all, draws once, then sleeps until the next is due,
+// so no tick is ever dropped and a key shows on the frame of its tick.
 #include "play/game_loop.h"
 
 #include <allegro.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/pacing.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/high_scores.h"
@@ -19,6 +21,9 @@
 #include "play/falling.h"
 #include "play/shots.h"
 #include "play/skewer.h"
+
+static_assert(TICK_NS == BPS_TO_TIMER(TICKS_PER_SECOND) * 1000000000LL / TIMERS_PER_SECOND,
+              "the tick's length is the timer's period");
 
 std::atomic<int> tick_counter{0};
 bool paused = false;
@@ -180,21 +185,29 @@ void run_game_loop()
     LOCK_VARIABLE(tick_counter);
     LOCK_FUNCTION(timer_tick);
     install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+    TickPhase phase;
+    start_tick_phase(phase, TICK_NS);
     while (game_state == STATE_PLAYING) {
+        int batch = 0;
         while (tick_counter > 0) {
             run_logic_tick(read_play_keys());
             --tick_counter;
-            ++ticks_run;
+            ++batch;
         }
+        ticks_run += batch;
         if (close_requested)
             break;
-        honour_switch_in();
-        if (game_state == STATE_PLAYING) {
-            ++frames_drawn;
-            play_seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        // A frame only after ticks ran: one without would show nothing new.
+        if (honour_switch_in() || batch > 0) {
+            if (game_state == STATE_PLAYING) {
+                ++frames_drawn;
+                play_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now()
+                                                             - started).count();
+            }
+            draw_play_screen();
         }
-        draw_play_screen();
+        if (game_state == STATE_PLAYING)
+            wait_for_count(phase, tick_counter);
     }
     report_stats(ticks_run, frames_drawn, play_seconds);
     finish_game();
