@@ -88,6 +88,11 @@ Display* open_virtual_display()
     throw std::runtime_error("cannot start Xvfb");
 }
 
+int virtual_display_pid()
+{
+    return xvfb_pid;
+}
+
 Window find_window(Display* d, const char* title)
 {
     return search(d, DefaultRootWindow(d), title);

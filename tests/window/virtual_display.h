@@ -7,6 +7,8 @@
 #include <string>
 
 Display* open_virtual_display();
+// Process id of the virtual X server, -1 before it runs.
+int virtual_display_pid();
 // The pixels of a window as 0xRRGGBB.
 unsigned long window_pixel(Display* display, Window window, int x, int y);
 // The first window with this title below the root; 0 if none.
