@@ -5,7 +5,6 @@
 
 #include <allegro.h>
 
-
 #include "app/pacing.h"
 #include "app/screen.h"
 #include "app/startup.h"
