@@ -91,9 +91,9 @@ void BM_WholeLevel(benchmark::State& state)
 }
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMicrosecond);
 
-// One frame: compose, copy, panels and the flip; the CPU column (of this
-// thread: the library's own thread mixes sound meanwhile) is the cost; the
-// flip waits for the display's refresh in sleep.
+// One frame of play: compose, copy, panels and the flip, shown at once as
+// play shows it; the CPU column (of this thread: the library's own thread
+// mixes sound meanwhile) is the cost.
 void BM_DrawPlayScreen(benchmark::State& state)
 {
     busy_playfield();
@@ -103,7 +103,7 @@ void BM_DrawPlayScreen(benchmark::State& state)
 }
 BENCHMARK(BM_DrawPlayScreen)->Unit(benchmark::kMicrosecond);
 
-// Showing a page, the two pages in turn, without the wait for the refresh.
+// Showing a page, the two pages in turn, without any wait.
 void BM_ShowPage(benchmark::State& state)
 {
     bool first = true;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/pacing.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
 #include "levels/level_table.h"
@@ -80,38 +81,49 @@ void create_video_pages()
 
 namespace {
 
-// Counted by the timer at 60 Hz: the display refreshes the flip waits for.
-std::atomic<int> refresh_count{0};
-int last_shown_refresh = -1;
+// The display refreshes that flips keep to, counted from when the pace began.
+constexpr int64_t REFRESH_NS = 1000000000 / FRAME_REFRESH_HZ;
+int64_t refresh_origin_ns = 0;
+int64_t last_shown_refresh = -1;
 bool refresh_pace_installed = false;
 
-void count_refresh()
+void show_draw_page()
 {
-    refresh_count++;
+    show_video_bitmap(draw_page);
+    draw_page = (draw_page == page_a) ? page_b : page_a;
 }
-END_OF_FUNCTION(count_refresh)
 
 }  // namespace
 
 void install_refresh_pace()
 {
-    if (install_int_ex(count_refresh, BPS_TO_TIMER(FRAME_REFRESH_HZ)) == 0)
-        refresh_pace_installed = true;
+    refresh_origin_ns = monotonic_ns();
+    last_shown_refresh = -1;
+    refresh_pace_installed = true;
 }
 
 // Shows the drawn page and makes the other one the drawing target. Under
-// X11 showing a page does not wait for the display, so each flip waits for
-// the next refresh counted by the timer: frames last as long as on a screen
-// that flips with its retrace, and the loop does not spin on one core.
+// X11 showing a page does not wait for the display, so each flip sleeps
+// until the next refresh after the last one shown: frames last as long as
+// on a screen that flips with its retrace, and the screen does not spin.
 void flip_page()
 {
     if (refresh_pace_installed) {
-        while (refresh_count == last_shown_refresh)
-            rest(1);
-        last_shown_refresh = refresh_count;
+        int64_t refresh = (monotonic_ns() - refresh_origin_ns) / REFRESH_NS;
+        if (refresh <= last_shown_refresh) {
+            refresh = last_shown_refresh + 1;
+            sleep_until_ns(refresh_origin_ns + refresh * REFRESH_NS);
+        }
+        last_shown_refresh = refresh;
     }
-    show_video_bitmap(draw_page);
-    draw_page = (draw_page == page_a) ? page_b : page_a;
+    show_draw_page();
+}
+
+// Play draws a frame only after a tick has run, so its frames are paced by
+// the ticks and shown at once.
+void flip_page_on_tick()
+{
+    show_draw_page();
 }
 
 void set_screen_mode(bool windowed)
@@ -146,15 +158,16 @@ void on_switch_in()
 }
 
 // Called by the main thread before each frame: redraws the static layout of
-// the screen it is on when the display was regained.
-void honour_switch_in()
+// the screen it is on when the display was regained; tells whether it was.
+bool honour_switch_in()
 {
     if (!switch_in_pending.exchange(false))
-        return;
+        return false;
     if (game_state == STATE_PLAYING)
         draw_play_frame();
     else if (game_state == STATE_MENU)
         draw_menu_backdrop();
+    return true;
 }
 
 void draw_menu_backdrop()

@@ -19,7 +19,7 @@ constexpr int PANEL_X = 5;  // panels sit at x 5, their backdrops are cut at x 6
 // under X11, which has no other video memory: 640 wide, 480 + 480 + 460 high.
 constexpr int VIRTUAL_W_PX = 640;
 constexpr int VIRTUAL_H_PX = 1440;
-constexpr int FRAME_REFRESH_HZ = 60;  // the pace of flips
+constexpr int FRAME_REFRESH_HZ = 60;  // the pace of flips outside play
 
 extern const char* const VERSION_TEXT;
 
@@ -64,11 +64,14 @@ bool try_gfx_mode(int card, int w, int h, SetGfxModeFn set_mode = set_gfx_mode);
 
 void make_colours();
 void create_video_pages();
-// Starts the 60 Hz count that paces flip_page; needs the timer.
+// Starts the 60 Hz pace of flip_page.
 void install_refresh_pace();
+// Shows draw_page at the next display refresh; the screens outside play.
 void flip_page();
+// Shows draw_page at once; play, whose frames follow its ticks.
+void flip_page_on_tick();
 void set_screen_mode(bool windowed);
 void on_switch_in();
-void honour_switch_in();
+bool honour_switch_in();
 void draw_menu_backdrop();
 void draw_play_frame();

@@ -2,6 +2,7 @@
 // bomb_flash, the page, and (through the intro card) game_state.
 #include "levels/play_screen.h"
 
+#include "app/pacing.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
@@ -15,6 +16,12 @@
 namespace {
 
 constexpr int BURST_SPREAD_PX = 30;
+// A white frame of the bomb flash stays up at least this long, so that its
+// four frames show for 80 ms even when a frame comes late.
+constexpr int64_t FLASH_FRAME_MIN_NS = 20000000;
+
+int64_t white_frame_shown_ns = 0;  // 0: the frame on screen is not white
+bool drawing_white_frame = false;
 
 void compose_playfield()
 {
@@ -40,10 +47,19 @@ void compose_playfield()
     for (int i = 0; i < skewered_count; ++i)
         draw_sprite(field, skewered[i].kind->image_alt, static_cast<int>(skewered[i].x),
                     static_cast<int>(skewered[i].y));
+    drawing_white_frame = bomb_flash != 0;
     if (bomb_flash != 0) {
         --bomb_flash;
         clear_to_color(field, col_white);
     }
+}
+
+void show_play_frame()
+{
+    if (white_frame_shown_ns != 0)
+        sleep_until_ns(white_frame_shown_ns + FLASH_FRAME_MIN_NS);
+    flip_page_on_tick();
+    white_frame_shown_ns = drawing_white_frame ? monotonic_ns() : 0;
 }
 
 }  // namespace
@@ -103,7 +119,7 @@ void draw_play_screen()
         draw_won_message();
         break;
     default:
-        flip_page();
+        show_play_frame();
         break;
     }
 }

@@ -1,13 +1,11 @@
 // The fixed-rate loop of play. The timer thread only counts due ticks; the
-// main thread runs them all, then draws once, so no tick is ever dropped.
+// main thread runs them all, draws once, then sleeps until the next is due,
+// so no tick is ever dropped and a key shows on the frame of its tick.
 #include "play/game_loop.h"
 
 #include <allegro.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-
+#include "app/pacing.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/high_scores.h"
@@ -17,8 +15,12 @@
 #include "levels/play_screen.h"
 #include "play/audio.h"
 #include "play/falling.h"
+#include "play/play_stats.h"
 #include "play/shots.h"
 #include "play/skewer.h"
+
+static_assert(TICK_NS == BPS_TO_TIMER(TICKS_PER_SECOND) * 1000000000LL / TIMERS_PER_SECOND,
+              "the tick's length is the timer's period");
 
 std::atomic<int> tick_counter{0};
 bool paused = false;
@@ -155,48 +157,37 @@ void run_logic_tick(const PlayKeys& keys)
     count_down_bursts();
 }
 
-namespace {
-
-// For measuring: with DORVANEL_STATS naming a file, each game loop appends a
-// line "ticks_run frames_drawn seconds_in_play" to it when it ends.
-void report_stats(long ticks, long frames, double seconds)
-{
-    const char* path = getenv("DORVANEL_STATS");
-    FILE* file = path ? fopen(path, "a") : nullptr;
-    if (!file)
-        return;
-    fprintf(file, "%ld %ld %.3f\n", ticks, frames, seconds);
-    fclose(file);
-}
-
-}  // namespace
-
 void run_game_loop()
 {
-    long ticks_run = 0, frames_drawn = 0;
-    double play_seconds = 0;
-    auto started = std::chrono::steady_clock::now();
+    begin_play_stats();
     tick_counter = 0;
     LOCK_VARIABLE(tick_counter);
     LOCK_FUNCTION(timer_tick);
     install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+    TickPhase phase;
+    start_tick_phase(phase, TICK_NS);
     while (game_state == STATE_PLAYING) {
+        int batch = 0;
         while (tick_counter > 0) {
-            run_logic_tick(read_play_keys());
+            PlayKeys keys = read_play_keys();
+            run_logic_tick(keys);
+            note_tick_run(keys);
             --tick_counter;
-            ++ticks_run;
+            ++batch;
         }
         if (close_requested)
             break;
-        honour_switch_in();
-        if (game_state == STATE_PLAYING) {
-            ++frames_drawn;
-            play_seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        // A frame only after ticks ran: one without would show nothing new.
+        if (honour_switch_in() || batch > 0) {
+            bool playing = game_state == STATE_PLAYING;
+            draw_play_screen();
+            if (playing)
+                note_frame_shown();
         }
-        draw_play_screen();
+        if (game_state == STATE_PLAYING)
+            wait_for_count(phase, tick_counter);
     }
-    report_stats(ticks_run, frames_drawn, play_seconds);
+    end_play_stats();
     finish_game();
 }
 

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 constexpr int TICKS_PER_SECOND = 45;
+// The timer's period: BPS_TO_TIMER(45) = 26515 counts of its 1193181 Hz clock.
+constexpr int64_t TICK_NS = 26515LL * 1000000000LL / 1193181LL;
 constexpr int LEVEL_END_TICKS = 45;  // advance_level runs 44 ticks after the end
 
 // The keys of play as held during one tick.

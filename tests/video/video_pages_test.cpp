@@ -4,11 +4,14 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <initializer_list>
+#include <vector>
 
+#include "app/pacing.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
@@ -86,6 +89,45 @@ TEST_F(VideoPages, FlipsKeepToTheDisplayRefresh)
     EXPECT_LT(seconds, 1.5);
 }
 
+// How long the centre of the playfield shows white in the window, watched
+// from a connection of its own while the main thread draws.
+class WhiteWatch {
+public:
+    explicit WhiteWatch(Window window) : window_(window)
+    {
+        thread_ = std::thread([this] { watch(); });
+    }
+    // Milliseconds from the first white seen to the first colour after it;
+    // -1 if the white neither came and went within three seconds.
+    double result()
+    {
+        thread_.join();
+        return white_ms_;
+    }
+
+private:
+    void watch()
+    {
+        Display* d = XOpenDisplay(nullptr);
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point white_from, give_up = Clock::now() + std::chrono::seconds(3);
+        bool white = false, ended = false;
+        while (!ended && Clock::now() < give_up) {
+            bool now_white = window_pixel(d, window_, PLAYFIELD_X + 150, PLAYFIELD_Y + 100) == 0xffffffu;
+            if (now_white && !white) white_from = Clock::now();
+            if (!now_white && white) {
+                white_ms_ = std::chrono::duration<double, std::milli>(Clock::now() - white_from).count();
+                ended = true;
+            }
+            white = now_white;
+        }
+        XCloseDisplay(d);
+    }
+    Window window_;
+    double white_ms_ = -1;
+    std::thread thread_;
+};
+
 TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
 {
     draw_play_screen();
@@ -105,6 +147,57 @@ TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
     }
     EXPECT_EQ(white, 4);
     EXPECT_EQ(bomb_flash, 0);
+}
+
+// Play shows a frame as soon as its ticks have run; the four white frames
+// still stay on screen 80 ms or more, even drawn back to back.
+TEST_F(VideoPages, SmartBombFlashStaysOnScreenFor80ms)
+{
+    draw_play_screen();
+    draw_play_screen();
+    WhiteWatch watch(window);
+    sleep_ms(20);
+    bomb_flash = BOMB_FLASH_FRAMES;
+    int frames = 0;
+    while (bomb_flash > 0) {
+        draw_play_screen();
+        ++frames;
+    }
+    draw_play_screen();
+    double white_ms = watch.result();
+    EXPECT_EQ(frames, BOMB_FLASH_FRAMES);
+    EXPECT_GE(white_ms, 80.0) << "the flash was seen for " << white_ms << " ms";
+    EXPECT_LT(white_ms, 1000.0);
+}
+
+// The play loop's wait: it wakes within a millisecond or two of each count
+// of the timer, and misses none.
+TEST_F(VideoPages, PlayLoopWakesOnEachTick)
+{
+    static std::atomic<int64_t> counted_ns{0};
+    static std::atomic<int> counts{0};
+    struct Timer {
+        static void count()
+        {
+            counted_ns = monotonic_ns();
+            counts++;
+        }
+    };
+    counts = 0;
+    install_int_ex(Timer::count, BPS_TO_TIMER(TICKS_PER_SECOND));
+    TickPhase phase;
+    start_tick_phase(phase, TICK_NS);
+    std::vector<double> late_ms;
+    while (late_ms.size() < 90) {
+        wait_for_count(phase, counts);
+        if (counts <= 0) continue;  // gave up waiting: look again
+        late_ms.push_back((monotonic_ns() - counted_ns) / 1e6);
+        while (counts > 0) counts--;  // the due ticks run
+    }
+    remove_int(Timer::count);
+    std::sort(late_ms.begin(), late_ms.end());
+    EXPECT_LT(late_ms[late_ms.size() / 2], 1.0);
+    EXPECT_LT(late_ms[late_ms.size() * 9 / 10], 5.0);
 }
 
 TEST_F(VideoPages, RegainingTheDisplayRedrawsTheStaticLayoutOfTheScreenItIsOn)

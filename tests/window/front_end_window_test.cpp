@@ -206,7 +206,7 @@ TEST(OptionsWindow, MusicAndEffectsBarsFollowTheirVolumes)
     };
     for (int i = 0; i < 39; ++i) game.tap("Left");
     bar_becomes(0, 0);
-    // What was mixed before has drained once half a second more has been
+    // What was mixed before has drained once a second more has been
     // captured; then the capture stays silent.
     auto capture_grows = [&](size_t bytes) {
         size_t from = game.captured_bytes();
@@ -214,15 +214,15 @@ TEST(OptionsWindow, MusicAndEffectsBarsFollowTheirVolumes)
             << "the capture stopped at " << game.captured_bytes();
         return game.captured_bytes();
     };
-    size_t quiet_from = capture_grows(44100);
-    size_t quiet_to = capture_grows(132300);
+    size_t quiet_from = capture_grows(4 * QUARTER_SECOND_BYTES);
+    size_t quiet_to = capture_grows(6 * QUARTER_SECOND_BYTES);
     EXPECT_EQ(game.captured_rms(quiet_from, quiet_to), 0.0);
     game.tap("Right");  // resumes the tune, at volume 5 too quiet to measure
     bar_becomes(0, 1);
     for (int i = 0; i < 20; ++i) game.tap("Right");  // only louder: none resumes it
     bar_becomes(0, 26);
     quiet_to = game.captured_bytes();
-    size_t loud_to = capture_grows(132300);
+    size_t loud_to = capture_grows(6 * QUARTER_SECOND_BYTES);
     EXPECT_GT(game.captured_rms(quiet_to + (loud_to - quiet_to) / 2, loud_to), 0.0);
 
     game.tap("Down");

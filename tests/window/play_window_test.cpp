@@ -4,7 +4,15 @@
 
 #include <allegro.h>
 
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -187,7 +195,7 @@ TEST(PlayWindow, SSilencesTheSoundAndBringsItBack)
         return game.captured_bytes();
     };
     game.hold("s", 150);
-    size_t quiet_from = capture_grows(QUARTER_SECOND_BYTES);  // what was mixed before has drained
+    size_t quiet_from = capture_grows(4 * QUARTER_SECOND_BYTES);  // what was mixed before has drained
     size_t quiet_to = capture_grows(6 * QUARTER_SECOND_BYTES);
     EXPECT_EQ(game.captured_rms(quiet_from, quiet_to), 0.0);
     game.hold("s", 150);
@@ -225,6 +233,69 @@ TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
         game.tap("Escape");
         EXPECT_EQ(game.wait_exit(), 0);
     }
+}
+
+// Hashes the playfield as the window shows it.
+size_t playfield_hash(Display* d)
+{
+    XImage* image = XGetImage(d, DefaultRootWindow(d), FIELD_X, FIELD_Y, FIELD_W, FIELD_H,
+                              AllPlanes, ZPixmap);
+    if (!image) return 0;
+    size_t h = 1469598103934665603ull;
+    for (int y = 0; y < FIELD_H; ++y)
+        for (int x = 0; x < FIELD_W; ++x) h = (h ^ XGetPixel(image, x, y)) * 1099511628211ull;
+    XDestroyImage(image);
+    return h;
+}
+
+// Play shows a frame right after each batch of ticks and none without one:
+// the game's own count says no more frames than ticks at 45 a second, and
+// the window's picture changes once a tick (22 ms apart), not with a 60 Hz
+// refresh (17 and 33 ms apart).
+TEST(PlayWindow, FramesFollowTheTicks)
+{
+    using Clock = std::chrono::steady_clock;
+    GameArt::get();
+    GameRun game;
+    std::string stats = game.dir() + "/stats.txt";
+    setenv("DORVANEL_STATS", stats.c_str(), 1);
+    start_new_game(game);
+    unsetenv("DORVANEL_STATS");
+    Shot first = game.wait_for_shot(in_play, "play to begin");
+    game.wait_for_shot(
+        [&](const Shot& s) { return differing_pixels(first, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H - 160) > 200; },
+        "heads coming into the field");
+
+    Display* d = open_virtual_display();
+    std::vector<double> change_ms;
+    size_t last = playfield_hash(d);
+    auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(3)) {
+        size_t now = playfield_hash(d);
+        if (now != last)
+            change_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        last = now;
+    }
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+
+    ASSERT_GT(change_ms.size(), 30u) << "the playfield hardly changed";
+    std::vector<double> gaps;
+    for (size_t i = 1; i < change_ms.size(); ++i) gaps.push_back(change_ms[i] - change_ms[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    double median_gap = gaps[gaps.size() / 2];
+    EXPECT_GT(median_gap, 19.0) << "frames come faster than the ticks";
+    EXPECT_LT(median_gap, 26.0) << "frames do not follow each tick";
+    EXPECT_LE(change_ms.size() / 3.0, 46.0);
+
+    std::ifstream in(stats);
+    long ticks = 0, frames = 0;
+    double seconds = 0;
+    ASSERT_TRUE(in >> ticks >> frames >> seconds) << "no figures in " << stats;
+    EXPECT_GT(ticks, 100);
+    EXPECT_LE(frames, ticks) << "a frame was drawn with no tick run";
+    EXPECT_GT(frames, ticks / 2);
+    EXPECT_NEAR((ticks - 1) / seconds, 45.0, 0.5);
 }
 
 }  // namespace

@@ -146,6 +146,11 @@ Display* open_virtual_display()
     return display;
 }
 
+int virtual_display_pid()
+{
+    return xvfb_pid;
+}
+
 Window find_window(Display* d, const char* title)
 {
     XErrorTrap trap(d);  // windows come and go while the tree is walked

@@ -25,6 +25,8 @@ private:
     Display* display_;
     int before_;
 };
+// Process id of the virtual X server, -1 before it runs.
+int virtual_display_pid();
 // The pixels of a window as 0xRRGGBB.
 unsigned long window_pixel(Display* display, Window window, int x, int y);
 // The first window with this title below the root; 0 if none.
