@@ -387,17 +387,23 @@ double main_thread_load(GameRun& game, int ms)
     return static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
 }
 
+// P held down from the moment it pauses play; Enter held on the game-over
+// screen. Either waits for its key's release.
 TEST(ScoresWindow, HoldingPInThePauseOrEnterOnTheGameOverScreenLeavesTheCoreIdle)
 {
-    struct Case { Where where; const char* key; } cases[] = {{PAUSE, "p"}, {GAME_OVER, "Return"}};
+    struct Case { Where where; const char* key; bool (*shows)(const Shot&); const char* what; }
+    cases[] = {{PLAY, "p", shows_pause, "\"PAUSED\""},
+               {GAME_OVER, "Return", shows_game_over, "the game-over screen"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         GameRun game;
         open_menu(game);
         go_to(game, c.where);
         game.send_key(c.key, true);
+        wait_for_picture(game, c.shows, c.what);
         sleep_ms(200);  // the key is held from here on
         double load = main_thread_load(game, 1500);
+        EXPECT_TRUE(game.running());
         game.send_key(c.key, false);
         printf("%s held: main thread at %.0f %% of a core\n", c.key, 100 * load);
         EXPECT_LT(load, 0.25);
