@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build deps run test test-checked soak fuzz bench screenshots clean
+.PHONY: all build deps run test test-checked test-under-load soak fuzz bench screenshots clean
 
 all: build
 
@@ -16,22 +16,31 @@ build:
 run: deps build
 	cd $(BUILD)/game && ./dorvanel
 
+# Each in-window test is its own ctest entry with its own virtual X server,
+# so ctest runs them side by side.
 test: deps build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-checked
 
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# with a short fuzz run of each file parser; then the timer and display
-# switch paths under ThreadSanitizer.
+# The game and its tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with a short fuzz run of each file parser; then
+# the timer and display switch paths under ThreadSanitizer. The screen tour,
+# the loudness figures and the benches run in the plain build only.
 test-checked: deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVANEL_SANITIZE=address,undefined -DDORVANEL_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -E '^fuzz_'
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -R '^fuzz_'
 	@cmake -S . -B $(BUILD)-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVANEL_SANITIZE=thread >/dev/null
 	@cmake --build $(BUILD)-tsan -j $(JOBS) --target unit_tests video_tests
-	cd $(BUILD)-tsan && ctest --output-on-failure -R 'unit_tests|video_tests'
+	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS) -R '^(unit_tests|video_tests)$$'
+
+# The in-window tests with two CPU-bound processes running beside them, as
+# on a busy machine (tools/under_load.sh).
+test-under-load: deps build
+	bash tools/under_load.sh $(BUILD) $(JOBS)
 
 # A long soak of 500 games, and long fuzz runs (FUZZ_SECONDS each).
 soak: deps build

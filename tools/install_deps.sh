@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the game and the tests need,
-# only those that are missing. Called by `make run` and `make test`.
+# only those that are missing. Called by `make run` and `make test`. Keep it
+# in step with what CMakeLists.txt looks for and what tools/ and tests/ run.
 set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config                       # the build
   liballegro4-dev libjpgalleg4-dev libx11-dev      # the game library and its JPEG add-on
   googletest libgtest-dev                          # in-process tests
+  libbenchmark-dev                                 # bench/ (Google Benchmark)
   clang libclang-rt-14-dev                         # sanitizers and fuzzing
   libfreetype-dev fonts-dejavu-core fontconfig     # fonts
   librsvg2-bin imagemagick                         # pictures from SVG
   abcmidi sox timgm6mb-soundfont                   # tunes, effects, the MIDI patch set
-  xvfb xauth xdotool x11-apps x11-utils            # the in-window tests
+  xvfb xdotool x11-apps x11-utils util-linux mount # the in-window tests (setpriv, a tmpfs)
 )
 
 missing=()

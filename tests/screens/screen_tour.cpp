@@ -1,12 +1,14 @@
 // The screen tour behind `make screenshots`: drives the real game under a
 // virtual X server with keys and saves a PNG of every screen in the
 // screens folder; screens that keys reach only after minutes of play are
-// staged by stage_screens. Exits non-zero when a picture is missing.
+// staged by stage_screens. Exits non-zero when a picture is missing or a
+// screen did not show in time.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,31 +31,74 @@ void close_game(GameRun& game)
     game.wait_exit();
 }
 
+int late = 0;  // screens that did not show in time
+
+// Waits until the window shows what it should, then saves it.
+void save_when(GameRun& game, const std::function<bool(const Shot&)>& shows, const char* name)
+{
+    Shot s;
+    if (!wait_until([&] { return shows(s = game.shot()); })) {
+        fprintf(stderr, "screen tour: %s did not show in time\n", name);
+        ++late;
+    }
+    s.save_png(name);
+}
+
+bool ink_shows(const Shot& s, FONT* f, const char* text, int x, int y, Rgb colour)
+{
+    return ink_match(s, text_ink(f, text, x, y), colour) > 0.99;
+}
+
+// The intro card's title line is up: peach ink over the field.
+bool card_shows(const Shot& s)
+{
+    int peach = 0;
+    for (int x = 230; x < 530; ++x)
+        for (int y = 153; y < 153 + text_height(GameArt::get().secondary); ++y)
+            peach += s.at(x, y) == Rgb{255, 215, 175};
+    return peach > 20;
+}
+
+const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175}, GREEN{0, 255, 0};
+
 void menu_screens()
 {
+    GameArt& art = GameArt::get();
     GameRun game;
     open_menu(game);
-    sleep_ms(300);
-    game.shot().save_png("menu");
+    save_when(game, [](const Shot& s) { return selected_item(s) == 0; }, "menu");
     choose(game, 2);
-    game.shot().save_png("high-scores");
+    save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Name", 215, 210, PEACH); },
+              "high-scores");
     game.tap("x");
-    choose(game, 1);  // from "High Scores" to "Options"
-    sleep_ms(200);
-    game.shot().save_png("options");
+    game.tap("Down");  // from "High Scores" to "Options"
+    wait_for_selected(game, 3);
+    game.tap("Return");
+    save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Volume:", 230, 220, PEACH); },
+              "options");
     for (int i = 0; i < 3; ++i) game.tap("Down");
     game.tap("Return");
+    wait_until([&] { return !ink_shows(game.shot(), art.primary, "Volume:", 230, 220, PEACH); });
+    wait_for_selected(game, 3);
     game.tap("Up");
     game.tap("Up");
-    game.hold("Return", 80);
-    sleep_ms(200);
+    wait_for_selected(game, 1);
+    game.tap("Return");
+    auto prompt = [&](const char* typed) {
+        return [&art, typed](const Shot& s) {
+            return ink_shows(s, art.primary, "Password:", 250, 220, PEACH) &&
+                   (!*typed || ink_shows(s, art.secondary, typed, 335, 221, WHITE));
+        };
+    };
+    wait_until([&] { return prompt("")(game.shot()); });
     game.type_text("moltern");
-    game.shot().save_png("password-prompt");
+    save_when(game, prompt("MOLTERN"), "password-prompt");
     for (int i = 0; i < 7; ++i) game.tap("BackSpace");
     game.type_text("guess");
     game.tap("Return");
-    sleep_ms(300);
-    game.shot().save_png("incorrect-password");
+    save_when(game,
+              [&](const Shot& s) { return ink_shows(s, art.primary, "Incorrect Password!", 240, 220, PEACH); },
+              "incorrect-password");
     close_game(game);
 }
 
@@ -61,25 +106,27 @@ void intro_cards()
 {
     const char* passwords[] = {"ONSET",  "MOLTERN", "7RAVN",    "PLIVEN",   "QUIBB",     "9FOX",
                                "TORLEK", "MARVLEN", "SOLBERAN", "KINDRUP", "PLOMBERATZ", "WOBBLEGAT"};
+    GameArt& art = GameArt::get();
     for (int n = 0; n < 12; ++n) {
         GameRun game;
         open_menu(game);
         choose(game, 1);
+        wait_until([&] { return ink_shows(game.shot(), art.primary, "Password:", 250, 220, PEACH); });
         game.type_text(passwords[n]);
         game.tap("Return");
-        sleep_ms(800);
         char name[32];
         if (n < 10)
             snprintf(name, sizeof name, "intro-level-%02d", n + 1);
         else
             snprintf(name, sizeof name, "intro-bonus-%d", n - 9);
-        game.shot().save_png(name);
+        save_when(game, card_shows, name);
         close_game(game);
     }
 }
 
 void play_screens()
 {
+    GameArt& art = GameArt::get();
     GameRun game;
     {
         std::ofstream table(game.dir() + "/high.dat");
@@ -87,20 +134,33 @@ void play_screens()
     }
     open_menu(game);
     choose(game, 0);
-    sleep_ms(3500 + 3000);
-    game.shot().save_png("play");
-    game.hold("p", 80);
-    sleep_ms(200);
-    game.shot().save_png("pause");
+    Shot first;
+    wait_until([&] { return in_play(first = game.shot()); });
+    // A few heads on their way down.
+    save_when(game,
+              [&](const Shot& s) {
+                  int n = 0;
+                  for (int y = 10; y < 300; ++y)
+                      for (int x = 230; x < 530; ++x) n += !(s.at(x, y) == first.at(x, y));
+                  return n > 3000;
+              },
+              "play");
+    FONT* f = art.secondary;
+    auto paused = [&](const Shot& s) {
+        return ink_shows(s, f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225, WHITE);
+    };
+    game.hold_until("p", paused, "the pause");
+    save_when(game, paused, "pause");
     game.tap("x");
-    sleep_ms(300);
-    game.hold("Escape", 100);
-    sleep_ms(300);
-    game.shot().save_png("game-over");
-    game.hold("Return", 80);
-    sleep_ms(300);
+    wait_until([&] { return !paused(game.shot()); });
+    game.hold_until("Escape", showing_game_over, "the game-over screen");
+    save_when(game, showing_game_over, "game-over");
+    game.tap("Return");
+    const char* entry = "You made a highscore! Enter your name:";
+    wait_until([&] { return ink_shows(game.shot(), f, entry, 160, 180, PEACH); });
     game.type_text("Tester");
-    game.shot().save_png("name-entry");
+    save_when(game, [&](const Shot& s) { return ink_shows(s, f, "Tester", 215, 238, GREEN); },
+              "name-entry");
     game.tap("Return");
     close_game(game);
 }
@@ -119,10 +179,12 @@ int main()
 {
     mkdir(SCREENS_DIR, 0755);
     GameArt::get();
-    menu_screens();
-    intro_cards();
-    play_screens();
-    staged_screens();
+    for (auto [part, run] : {std::pair{"menu", menu_screens}, {"intro cards", intro_cards},
+                             {"play", play_screens}, {"staged", staged_screens}}) {
+        double start = now_ms();
+        run();
+        printf("screen tour: %s screens in %.1f s\n", part, (now_ms() - start) / 1000);
+    }
 
     std::vector<std::string> expected = {
         "menu", "high-scores", "options", "password-prompt", "incorrect-password",
@@ -142,7 +204,7 @@ int main()
             ++missing;
         }
     }
-    printf("screen tour: %zu of %zu screens in %s\n", expected.size() - missing, expected.size(),
-           SCREENS_DIR);
-    return missing == 0 ? 0 : 1;
+    printf("screen tour: %zu of %zu screens in %s, %d shown late\n", expected.size() - missing,
+           expected.size(), SCREENS_DIR, late);
+    return missing == 0 && late == 0 ? 0 : 1;
 }

@@ -30,20 +30,59 @@ void open_menu(GameRun& game)
     ASSERT_TRUE(game.wait_for_window());
 }
 
+// Waits until a text shows in its colour; returns the picture.
+Shot wait_for_text(GameRun& game, FONT* f, const char* text, int x, int y, Rgb colour)
+{
+    return game.wait_for_shot(
+        [&](const Shot& s) { return ink_match(s, text_ink(f, text, x, y), colour) > 0.99; },
+        std::string("\"") + text + "\"");
+}
+
+Shot wait_for_centred(GameRun& game, FONT* f, const char* text, int cx, int y, Rgb colour)
+{
+    return wait_for_text(game, f, text, cx - text_length(f, text) / 2, y, colour);
+}
+
+// The prompt shows exactly this text: its ink, the cursor right after it and
+// nothing beyond.
+bool prompt_ends_with(const Shot& s, const char* text)
+{
+    GameArt& art = GameArt::get();
+    FONT* f = art.secondary;
+    if (ink_match(s, text_ink(f, text, 335, 221), WHITE) < 0.99) return false;
+    int cursor = 335 + text_length(f, text);
+    for (int y = 223; y < 219 + text_height(f); ++y) {
+        for (int x = cursor; x <= cursor + 7; ++x)
+            if (!(s.at(x, y) == WHITE)) return false;
+        for (int x = cursor + 8; x < cursor + 38; ++x)
+            if (!(s.at(x, y) == pixel_of(art.background, x, y))) return false;
+    }
+    return true;
+}
+
+// The password prompt is up, with what has been typed.
+void wait_for_prompt(GameRun& game, const char* typed = "")
+{
+    GameArt& art = GameArt::get();
+    wait_for_text(game, art.primary, "Password:", 250, 220, PEACH);
+    if (*typed) wait_for_text(game, art.secondary, typed, 335, 221, WHITE);
+}
+
 TEST(PasswordWindow, LowerCaseIsShownUpperAndStartsItsLevel)
 {
     GameArt& art = GameArt::get();
     GameRun game;
     open_menu(game);
     choose(game, 1);
+    wait_for_prompt(game);
     game.type_text("moltern");
+    wait_for_prompt(game, "MOLTERN");
     Shot prompt = game.shot();
     prompt.save_png("password-prompt");
     EXPECT_GT(ink_match(prompt, text_ink(art.primary, "Password:", 250, 220), PEACH), 0.99);
     EXPECT_GT(ink_match(prompt, text_ink(art.secondary, "MOLTERN", 335, 221), WHITE), 0.99);
     game.tap("Return");
-    sleep_ms(600);
-    Shot card = game.shot();
+    Shot card = wait_for_centred(game, art.secondary, "LEVEL 02", 380, 153, PEACH);
     EXPECT_GT(centred_ink(card, art.secondary, "LEVEL 02", 380, 153, PEACH), 0.99);
     EXPECT_GT(centred_ink(card, art.secondary, "Enter Ulmar", 380, text_height(art.secondary) + 155,
                           WHITE),
@@ -58,20 +97,26 @@ TEST(PasswordWindow, WrongOrEmptyPasswordsAreReportedForTwoSeconds)
     GameRun game;
     open_menu(game);
     for (const char* word : {"", "wrongword"}) {
-        choose(game, selected_item(game) == 1 ? 0 : 1);
+        if (*word) {  // the menu has come back with the prompt's item selected
+            game.tap("Return");
+        } else {
+            choose(game, 1);
+        }
+        wait_for_prompt(game);
         if (*word) game.type_text(word);
+        if (*word) wait_for_prompt(game, "WRONGWORD");
         game.tap("Return");
-        sleep_ms(300);
-        Shot message = game.shot();
+        auto shown = [&](const Shot& s) {
+            return ink_match(s, text_ink(art.primary, "Incorrect Password!", 240, 220), PEACH) > 0.99;
+        };
+        Shot message = game.wait_for_shot(shown, "\"Incorrect Password!\"");
+        double from = now_ms();
         if (*word) message.save_png("incorrect-password");
-        EXPECT_GT(ink_match(message, text_ink(art.primary, "Incorrect Password!", 240, 220), PEACH),
-                  0.99)
-            << word;
-        sleep_ms(1300);
-        EXPECT_GT(ink_match(game.shot(), text_ink(art.primary, "Incorrect Password!", 240, 220), PEACH),
-                  0.99);
-        sleep_ms(800);
-        EXPECT_EQ(selected_item(game), 1) << word;
+        // Two seconds: still there after 1.6 s, the menu back within 2.4 s.
+        sleep_ms(1600);
+        EXPECT_TRUE(shown(game.shot())) << word;
+        EXPECT_TRUE(wait_for_selected(game, 1)) << word;
+        EXPECT_LT(now_ms() - from, 2400) << word;
     }
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
@@ -79,15 +124,23 @@ TEST(PasswordWindow, WrongOrEmptyPasswordsAreReportedForTwoSeconds)
 
 TEST(PasswordWindow, EscLeavesAtOnceAndAnEleventhLetterIsIgnored)
 {
-    GameArt& art = GameArt::get();
     GameRun game;
     open_menu(game);
     choose(game, 1);
+    wait_for_prompt(game);
+    // An eleventh letter ignored: the Backspace after it takes the tenth,
+    // and the Z stands in its place as the last letter.
     game.type_text("abcdefghijk");
-    EXPECT_GT(ink_match(game.shot(), text_ink(art.secondary, "ABCDEFGHIJ", 335, 221), WHITE), 0.99);
+    game.tap("BackSpace");
+    game.type_text("z");
+    Shot s = game.wait_for_shot([](const Shot& s) { return prompt_ends_with(s, "ABCDEFGHIZ"); },
+                                "\"ABCDEFGHIZ\" as the whole password");
+    s.save_png("password-ten-letters");
+    EXPECT_TRUE(prompt_ends_with(s, "ABCDEFGHIZ"));
+    double from = now_ms();
     game.tap("Escape");
-    sleep_ms(100);
-    EXPECT_EQ(selected_item(game), 1);
+    EXPECT_TRUE(wait_for_selected(game, 1));
+    EXPECT_LT(now_ms() - from, 600) << "the menu came back late";
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
 }
@@ -98,19 +151,22 @@ TEST(PasswordWindow, FirstBonusPasswordStartsTheBonusLevel)
     GameRun game;
     open_menu(game);
     choose(game, 1);
+    wait_for_prompt(game);
     game.type_text("PLOMBERATZ");
+    wait_for_prompt(game, "PLOMBERATZ");
     game.tap("Return");
-    sleep_ms(600);
-    Shot card = game.shot();
+    Shot card = wait_for_centred(game, art.secondary, "BONUS LEVEL", 380, 153, PEACH);
     card.save_png("intro-bonus-1");
     EXPECT_GT(centred_ink(card, art.secondary, "BONUS LEVEL", 380, 153, PEACH), 0.99);
-    sleep_ms(3500);
-    Shot play = game.shot();
+    // Play begins with the clock at 60 and counting down.
     int h = text_height(art.secondary);
-    EXPECT_GT(ink_match(play, text_ink(art.secondary, "Time Left: 59", 12, h + 17), WHITE) +
-                  ink_match(play, text_ink(art.secondary, "Time Left: 60", 12, h + 17), WHITE) +
-                  ink_match(play, text_ink(art.secondary, "Time Left: 58", 12, h + 17), WHITE),
-              0.99);
+    auto time_left = [&](const Shot& s) {
+        return ink_match(s, text_ink(art.secondary, "Time Left: 60", 12, h + 17), WHITE) +
+               ink_match(s, text_ink(art.secondary, "Time Left: 59", 12, h + 17), WHITE);
+    };
+    Shot play = game.wait_for_shot([&](const Shot& s) { return time_left(s) > 0.99; },
+                                   "\"Time Left: 60\" or 59 in the panel");
+    EXPECT_GT(time_left(play), 0.99);
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
 }
@@ -138,35 +194,41 @@ TEST(OptionsWindow, MusicAndEffectsBarsFollowTheirVolumes)
     GameRun game;
     open_menu(game);
     choose(game, 3);
-    Shot options = game.shot();
+    Shot options = wait_for_text(game, art.primary, "Volume:", 230, 220, PEACH);
     options.save_png("options");
-    EXPECT_GT(ink_match(options, text_ink(art.primary, "Volume:", 230, 220), PEACH), 0.99);
     EXPECT_EQ(bar_width(options, 0), 48);
     EXPECT_EQ(bar_width(options, 1), 63);
 
-    sleep_ms(1000);
+    auto bar_becomes = [&](int item, int width) {
+        int seen = -1;
+        bool ok = wait_until([&] { return (seen = bar_width(game.shot(), item)) == width; });
+        EXPECT_TRUE(ok) << "bar " << item << " is " << seen << " wide, not " << width;
+    };
     for (int i = 0; i < 39; ++i) game.tap("Left");
-    Shot silent = game.shot();
-    EXPECT_EQ(bar_width(silent, 0), 0);
-    sleep_ms(500);  // what was mixed before has drained
-    size_t quiet_from = game.captured_bytes();
-    sleep_ms(1500);
-    size_t quiet_to = game.captured_bytes();
-    ASSERT_GT(quiet_to, quiet_from + 4000);
+    bar_becomes(0, 0);
+    // What was mixed before has drained once half a second more has been
+    // captured; then the capture stays silent.
+    auto capture_grows = [&](size_t bytes) {
+        size_t from = game.captured_bytes();
+        EXPECT_TRUE(wait_until([&] { return game.captured_bytes() >= from + bytes; }))
+            << "the capture stopped at " << game.captured_bytes();
+        return game.captured_bytes();
+    };
+    size_t quiet_from = capture_grows(44100);
+    size_t quiet_to = capture_grows(132300);
     EXPECT_EQ(game.captured_rms(quiet_from, quiet_to), 0.0);
     game.tap("Right");  // resumes the tune, at volume 5 too quiet to measure
-    EXPECT_EQ(bar_width(game.shot(), 0), 1);
+    bar_becomes(0, 1);
     for (int i = 0; i < 20; ++i) game.tap("Right");  // only louder: none resumes it
-    EXPECT_EQ(bar_width(game.shot(), 0), 26);
+    bar_becomes(0, 26);
     quiet_to = game.captured_bytes();
-    sleep_ms(1500);
-    size_t loud_to = game.captured_bytes();
+    size_t loud_to = capture_grows(132300);
     EXPECT_GT(game.captured_rms(quiet_to + (loud_to - quiet_to) / 2, loud_to), 0.0);
 
     game.tap("Down");
-    game.tap("Right");  // at 255 already
-    EXPECT_EQ(bar_width(game.shot(), 1), 63);
+    game.tap("Right");  // at 255 already: a Right past it would leave 63 below
     game.tap("Left");
+    bar_becomes(1, 62);
     EXPECT_EQ(bar_width(game.shot(), 1), 62);
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
@@ -178,28 +240,33 @@ TEST(OptionsWindow, DisplayTogglesTheModeAndBackLeavesWithOptionsSelected)
     GameRun game;
     open_menu(game);
     choose(game, 3);
+    wait_for_text(game, art.primary, "Volume:", 230, 220, PEACH);
     game.tap("Down");
     game.tap("Down");
     int y = option_y(2);
     EXPECT_GT(ink_match(game.shot(), text_ink(art.primary, "Windowed", 305, y), GREEN), 0.99);
     game.tap("Left");
     ASSERT_TRUE(game.find_window_again());
-    Shot full = game.shot();
+    Shot full = wait_for_text(game, art.primary, "Fullscreen", 400, y, GREEN);
     full.save_png("options-fullscreen");
     EXPECT_TRUE(showing_menu(full));
     EXPECT_GT(ink_match(full, text_ink(art.primary, "Fullscreen", 400, y), GREEN), 0.99);
     game.tap("Right");
     ASSERT_TRUE(game.find_window_again());
-    Shot windowed = game.shot();
+    Shot windowed = wait_for_text(game, art.primary, "Windowed", 305, y, GREEN);
     EXPECT_TRUE(showing_menu(windowed));
     EXPECT_GT(ink_match(windowed, text_ink(art.primary, "Windowed", 305, y), GREEN), 0.99);
 
     game.tap("Escape");  // does nothing here
     game.tap("Return");  // nor does Enter on "Display:"
+    game.tap("Up");  // the effects' row: once its bar shrinks, the keys above have been read
+    game.tap("Left");
+    EXPECT_TRUE(wait_until([&] { return bar_width(game.shot(), 1) == 62; }));
     EXPECT_GT(ink_match(game.shot(), text_ink(art.primary, "Volume:", 230, 220), PEACH), 0.99);
     game.tap("Down");
+    game.tap("Down");
     game.tap("Return");
-    EXPECT_EQ(selected_item(game), 3);
+    EXPECT_TRUE(wait_for_selected(game, 3));
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
 }
@@ -215,8 +282,8 @@ void write_negative_table(GameRun& game)
 void lose_at_once(GameRun& game)
 {
     choose(game, 0);
-    sleep_ms(3600);
-    game.hold("Escape", 100);
+    game.wait_for_shot(in_play, "play to begin");
+    game.hold_until("Escape", showing_game_over, "the game-over screen");
 }
 
 TEST(NameEntryWindow, ZeroEntersAtTheTopAndTheNameIsSaved)
@@ -226,11 +293,10 @@ TEST(NameEntryWindow, ZeroEntersAtTheTopAndTheNameIsSaved)
     write_negative_table(game);
     open_menu(game);
     lose_at_once(game);
-    sleep_ms(300);
     // Enter held from the game-over screen ends it, but types nothing.
     game.hold("Return", 600);
-    sleep_ms(300);
-    Shot entry = game.shot();
+    Shot entry = wait_for_text(game, art.secondary, "You made a highscore! Enter your name:", 160,
+                               180, PEACH);
     EXPECT_GT(ink_match(entry, text_ink(art.secondary, "You made a highscore! Enter your name:", 160,
                                         180),
                         PEACH),
@@ -238,16 +304,14 @@ TEST(NameEntryWindow, ZeroEntersAtTheTopAndTheNameIsSaved)
     EXPECT_GT(ink_match(entry, text_ink(art.secondary, "0", 382, 238), GREEN), 0.99);
     EXPECT_GT(ink_match(entry, text_ink(art.secondary, "Low0", 215, 256), WHITE), 0.99);
     game.type_text("Ab cdefghijklmnopq");
-    Shot typed = game.shot();
+    Shot typed = wait_for_text(game, art.secondary, "Abcdefghijklmn", 215, 238, GREEN);
     typed.save_png("name-entry");
     EXPECT_GT(ink_match(typed, text_ink(art.secondary, "Abcdefghijklmn", 215, 238), GREEN), 0.99);
     game.tap("BackSpace");
     game.type_text("Z");
-    EXPECT_GT(ink_match(game.shot(), text_ink(art.secondary, "AbcdefghijklmZ", 215, 238), GREEN),
-              0.99);
+    wait_for_text(game, art.secondary, "AbcdefghijklmZ", 215, 238, GREEN);
     game.tap("Return");
-    sleep_ms(300);
-    EXPECT_TRUE(showing_menu(game.shot()));
+    EXPECT_TRUE(wait_for_menu(game));
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
     std::string table = read_text(game.dir() + "/high.dat");
@@ -262,14 +326,26 @@ TEST(CloseButtonWindow, EndsTheGameFromEveryScreenWithTheTableSaved)
         GameRun game;
         write_negative_table(game);
         open_menu(game);
+        GameArt& art = GameArt::get();
         switch (where) {
-        case PLAY: choose(game, 0); sleep_ms(4500); break;
-        case INTRO: choose(game, 0); sleep_ms(500); break;
-        case OPTIONS: choose(game, 3); break;
-        case NAME_ENTRY: lose_at_once(game); game.hold("Return", 80); sleep_ms(300); break;
+        case PLAY: choose(game, 0); game.wait_for_shot(in_play, "play to begin"); break;
+        case INTRO:
+            choose(game, 0);
+            wait_for_centred(game, art.secondary, "LEVEL 01", 380, 153, PEACH);
+            break;
+        case OPTIONS:
+            choose(game, 3);
+            wait_for_text(game, art.primary, "Volume:", 230, 220, PEACH);
+            break;
+        case NAME_ENTRY:
+            lose_at_once(game);
+            game.tap("Return");
+            wait_for_text(game, art.secondary, "You made a highscore! Enter your name:", 160, 180,
+                          PEACH);
+            break;
         }
         game.press_close_button();
-        EXPECT_EQ(game.wait_exit(2000), 0) << where;
+        EXPECT_EQ(game.wait_exit(), 0) << where;
         std::string table = read_text(game.dir() + "/high.dat");
         EXPECT_EQ(count_lines(table), 10) << where;
         EXPECT_EQ(table.find(".new"), std::string::npos);

@@ -96,13 +96,12 @@ TEST(HostileFiles, WrongPasswordEmptyHeadAndGarbageThemes)
         game.start();
         ASSERT_TRUE(game.wait_for_window());
         for (int level = 0; level < 3; ++level) {  // three level starts, random themes
-            game.hold("Return", 80);
-            sleep_ms(4200);
+            game.tap("Return");
+            game.wait_for_shot(in_play, "play to begin");
             ASSERT_TRUE(game.running());
-            game.hold("Escape", 100);
-            sleep_ms(300);
-            game.hold("Return", 80);
-            sleep_ms(300);
+            game.hold_until("Escape", showing_game_over, "the game-over screen");
+            game.tap("Return");
+            ASSERT_TRUE(wait_for_menu(game));
         }
         game.tap("Escape");
         EXPECT_EQ(game.wait_exit(), 0);
@@ -195,12 +194,19 @@ TEST(Leaks, AStartAGameAndAShutDownLeakNothingOfOurs)
     game.start();
     unsetenv("LD_PRELOAD");
     ASSERT_TRUE(game.wait_for_window());
-    game.hold("Return", 80);
-    sleep_ms(5000);
-    game.hold("Escape", 100);
-    sleep_ms(300);
-    game.hold("Return", 80);
-    sleep_ms(300);
+    game.tap("Return");
+    Shot first = game.wait_for_shot(in_play, "play to begin");
+    game.wait_for_shot(  // heads have fallen some way
+        [&](const Shot& s) {
+            int n = 0;
+            for (int y = 10; y < 300; ++y)
+                for (int x = 230; x < 530; ++x) n += !(s.at(x, y) == first.at(x, y));
+            return n > 200;
+        },
+        "heads falling");
+    game.hold_until("Escape", showing_game_over, "the game-over screen");
+    game.tap("Return");
+    ASSERT_TRUE(wait_for_menu(game));
     game.tap("Escape");
     int status = game.wait_exit(20000);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);

@@ -1,5 +1,7 @@
 // The in-window test harness: Xvfb, the game as a child process, keys sent
 // with xdotool, pixels read with XGetImage.
+#include <gtest/gtest.h>
+
 #include "harness.h"
 #include "virtual_display.h"
 
@@ -101,6 +103,7 @@ GameRun::GameRun()
 
 GameRun::~GameRun()
 {
+    report_x_errors();
     if (pid_ > 0 && running()) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
@@ -162,6 +165,7 @@ namespace {
 // window, which full screen moves into a window of its own (with no title).
 unsigned long drawing_window(Display* d)
 {
+    XErrorTrap trap(d);  // a window may go while the tree is walked
     Window root, parent, *tops = nullptr;
     unsigned count = 0;
     unsigned long found = 0;
@@ -182,33 +186,46 @@ unsigned long drawing_window(Display* d)
 
 }  // namespace
 
+namespace {
+
+// The first frame has been drawn: most of the screen is no longer black.
+bool drawn(const Shot& s)
+{
+    size_t lit = 0;
+    for (size_t i = 0; i < s.pixels.size(); i += 7)
+        lit += !(s.pixels[i] == Rgb{0, 0, 0});
+    return lit * 7 > s.pixels.size() / 4;
+}
+
+}  // namespace
+
 bool GameRun::wait_for_window(int timeout_ms)
 {
-    for (int t = 0; t < timeout_ms; t += 50) {
-        if (find_window(display, "Dorvanel!")) {
+    return wait_until(
+        [&] {
+            if (!find_window(display, "Dorvanel!")) return false;
+            XErrorTrap trap(display);
             window_ = drawing_window(display);
             XWindowAttributes a;
-            if (window_ && XGetWindowAttributes(display, window_, &a) && a.map_state == IsViewable) {
-                sleep_ms(500);  // the first frames
-                return true;
-            }
-        }
-        sleep_ms(50);
-    }
-    return false;
+            return window_ && XGetWindowAttributes(display, window_, &a) &&
+                   a.map_state == IsViewable && !trap.caught() && drawn(shot());
+        },
+        timeout_ms);
 }
 
 int GameRun::wait_exit(int timeout_ms)
 {
-    for (int t = 0; t < timeout_ms; t += 20) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    int result = -1;
+    wait_until(
+        [&] {
+            int status = 0;
+            if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return false;
             pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        sleep_ms(20);
-    }
-    return -1;
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        },
+        timeout_ms);
+    return result;
 }
 
 void GameRun::without_sound_device()
@@ -235,6 +252,18 @@ Shot GameRun::shot()
     s.w = image->width;
     s.h = image->height;
     s.pixels.resize(static_cast<size_t>(s.w * s.h));
+    if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
+        for (int y = 0; y < s.h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < s.w; ++x)
+                s.pixels[static_cast<size_t>(y * s.w + x)] = {static_cast<int>((row[x] >> 16) & 255),
+                                                              static_cast<int>((row[x] >> 8) & 255),
+                                                              static_cast<int>(row[x] & 255)};
+        }
+        XDestroyImage(image);
+        report_x_errors();
+        return s;
+    }
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
             unsigned long p = XGetPixel(image, x, y);
@@ -243,13 +272,13 @@ Shot GameRun::shot()
                                                           static_cast<int>(p & 255)};
         }
     XDestroyImage(image);
+    report_x_errors();
     return s;
 }
 
 void GameRun::tap(const std::string& key)
 {
     run_command("xdotool key --window " + std::to_string(window_) + " " + key + " 2>/dev/null");
-    sleep_ms(150);
 }
 
 void GameRun::hold(const std::string& key, int ms)
@@ -258,7 +287,30 @@ void GameRun::hold(const std::string& key, int ms)
     run_command("xdotool keydown --window " + window + " " + key + " 2>/dev/null");
     sleep_ms(ms);
     run_command("xdotool keyup --window " + window + " " + key + " 2>/dev/null");
-    sleep_ms(60);
+}
+
+Shot GameRun::hold_until(const std::string& key, const std::function<bool(const Shot&)>& holds,
+                         const std::string& what, int timeout_ms)
+{
+    std::string window = std::to_string(window_);
+    run_command("xdotool keydown --window " + window + " " + key + " 2>/dev/null");
+    Shot s = wait_for_shot(holds, what + " (" + key + " held)", timeout_ms);
+    run_command("xdotool keyup --window " + window + " " + key + " 2>/dev/null");
+    return s;
+}
+
+Shot GameRun::wait_for_shot(const std::function<bool(const Shot&)>& holds, const std::string& what,
+                            int timeout_ms)
+{
+    Shot s;
+    double start = now_ms();
+    if (wait_until([&] { return holds(s = shot()); }, timeout_ms)) return s;
+    ADD_FAILURE() << "waited " << now_ms() - start << " ms for " << what;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    s.save_png(std::string("timeout-") + (test ? test->test_suite_name() + std::string("-") +
+                                                     test->name()
+                                               : "outside-a-test"));
+    return s;
 }
 
 void GameRun::send_key(const std::string& key, bool press)
@@ -280,7 +332,6 @@ void GameRun::type_text(const std::string& text)
 {
     run_command("xdotool type --delay 60 --window " + std::to_string(window_) + " '" + text +
                 "' 2>/dev/null");
-    sleep_ms(150);
 }
 
 bool GameRun::find_window_again(int timeout_ms)
@@ -292,6 +343,10 @@ bool GameRun::find_window_again(int timeout_ms)
 void GameRun::press_close_button()
 {
     Window top = find_window(display, "Dorvanel!");
+    if (!top) {
+        ADD_FAILURE() << "no window to close";
+        return;
+    }
     XEvent event = {};
     event.xclient.type = ClientMessage;
     event.xclient.window = top;
@@ -315,11 +370,7 @@ std::string GameRun::messages() const
 
 bool GameRun::wait_for_message(int timeout_ms)
 {
-    for (int t = 0; t < timeout_ms; t += 50) {
-        if (!messages().empty()) return true;
-        sleep_ms(50);
-    }
-    return false;
+    return wait_until([&] { return !messages().empty(); }, timeout_ms);
 }
 
 namespace {
@@ -445,24 +496,33 @@ std::vector<std::pair<int, int>> menu_item_ink(int i)
     return text_ink(f, MENU_LABELS[i], 250, 220 + i * (text_height(f) + 3));
 }
 
-// The selected item is the one not drawn in peach; the pulse passes through
-// peach once a cycle, so a few pictures are looked at.
-int selected_item(GameRun& game)
+// The selected item is the one not drawn in peach.
+int selected_item(const Shot& s)
 {
     const Rgb peach{255, 215, 175};
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        Shot s = game.shot();
-        int selected = -1, in_peach = 0;
-        for (int i = 0; i < 5; ++i) {
-            if (ink_match(s, menu_item_ink(i), peach) > 0.95)
-                ++in_peach;
-            else
-                selected = i;
-        }
-        if (in_peach == 4) return selected;
-        sleep_ms(37);
+    int selected = -1, in_peach = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (ink_match(s, menu_item_ink(i), peach) > 0.95)
+            ++in_peach;
+        else
+            selected = i;
     }
-    return -1;
+    return in_peach == 4 ? selected : -1;
+}
+
+bool wait_for_selected(GameRun& game, int item, int timeout_ms)
+{
+    int seen = -1;
+    bool ok = wait_until([&] { return (seen = selected_item(game.shot())) == item; }, timeout_ms);
+    if (!ok) ADD_FAILURE() << "waited for menu item " << item << " to be selected; last seen " << seen;
+    return ok;
+}
+
+bool wait_for_menu(GameRun& game, int timeout_ms)
+{
+    bool ok = wait_until([&] { return showing_menu(game.shot()); }, timeout_ms);
+    if (!ok) ADD_FAILURE() << "waited " << timeout_ms << " ms for the menu";
+    return ok;
 }
 
 bool showing_menu(const Shot& s)
@@ -479,6 +539,27 @@ bool showing_menu(const Shot& s)
     return hits * 100 >= total * 99;
 }
 
+bool in_play(const Shot& s)
+{
+    GameArt& art = GameArt::get();
+    if (ink_match(s, text_ink(art.secondary, "Score:", 12, 14), Rgb{255, 255, 255}) < 0.99)
+        return false;
+    const Rgb peach{255, 215, 175};  // the card's title line
+    for (int y = 153; y < 153 + text_height(art.secondary); ++y)
+        for (int x = 230; x < 530; ++x)
+            if (s.at(x, y) == peach) return false;
+    return true;
+}
+
+bool showing_game_over(const Shot& s)
+{
+    GameArt& art = GameArt::get();
+    FONT* f = art.secondary;
+    int l1 = text_length(f, "PASSWORD:"), l2 = text_length(f, "ONSET");
+    return ink_match(s, text_ink(f, "PASSWORD:", (640 - l1 - l2) / 2, 480 / 3 + art.lose->h + 2),
+                     Rgb{255, 255, 255}) > 0.99;
+}
+
 std::string read_text(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -490,6 +571,39 @@ std::string read_text(const std::string& path)
 void choose(GameRun& game, int item)
 {
     for (int i = 0; i < item; ++i) game.tap("Down");
-    game.hold("Return", 80);
-    sleep_ms(200);
+    wait_for_selected(game, item);
+    game.tap("Return");
+}
+
+double now_ms()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool wait_until(const std::function<bool()>& holds, int timeout_ms)
+{
+    double deadline = now_ms() + timeout_ms;
+    for (;;) {
+        if (holds()) return true;
+        if (now_ms() > deadline) return false;
+        sleep_ms(10);
+    }
+}
+
+bool wait_for_file(const std::string& path, const std::function<bool(const std::string&)>& holds,
+                   int timeout_ms)
+{
+    return wait_until(
+        [&] {
+            if (access(path.c_str(), R_OK) != 0) return false;
+            return !holds || holds(read_text(path));
+        },
+        timeout_ms);
+}
+
+void report_x_errors()
+{
+    for (const std::string& e : take_x_errors()) ADD_FAILURE() << "X error: " << e;
 }

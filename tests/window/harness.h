@@ -1,11 +1,14 @@
 // Drives the real game in a window: a virtual X server for the whole test
 // program, a scratch run directory per game, keys through the X server,
 // pixels read back from the window, message boxes and sound captured.
+// Tests wait for what they expect to see, with a deadline, never a fixed
+// time; an X error fails the test that made it.
 #pragma once
 
 #include <allegro.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,28 @@ struct Shot {
     Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y * w + x)]; }
     void save_png(const std::string& name) const;  // under the test-screens folder
 };
+
+// Generous deadlines: a loaded machine may be slow, a broken game fails late.
+constexpr int WAIT_MS = 15000;
+
+// Polls the condition every 10 ms until it holds (true) or the time is up.
+bool wait_until(const std::function<bool()>& holds, int timeout_ms = WAIT_MS);
+// Waits until a file can be read and its text satisfies the condition (by
+// default: it exists); false when the time is up.
+bool wait_for_file(const std::string& path,
+                   const std::function<bool(const std::string&)>& holds = nullptr,
+                   int timeout_ms = WAIT_MS);
+// Fails the running test with the X errors it made since the last call:
+// Xlib's own handler would have ended the whole program at the first one.
+// Pictures and the end of a game run report them.
+void report_x_errors();
+// Milliseconds on a monotonic clock, for tests that measure time.
+double now_ms();
+
+// The capture records what the mixer makes, 44100 frames a second of
+// 16-bit stereo, faster than real time: waiting for a number of bytes waits
+// for that much sound, whatever the load.
+constexpr size_t QUARTER_SECOND_BYTES = 44100 * 2 * 2 / 4;
 
 class GameRun {
 public:
@@ -43,18 +68,29 @@ public:
     // Starts the game, or another program of ours, in the run directory.
     void start(const std::string& program = GAME_DIR "/dorvanel",
                const std::vector<std::string>& args = {});
-    bool wait_for_window(int timeout_ms = 15000);
+    // Waits until the window is up and shows its first frame.
+    bool wait_for_window(int timeout_ms = WAIT_MS);
     // Waits for the process to end; -1 if it is still running after the time.
-    int wait_exit(int timeout_ms = 10000);
+    int wait_exit(int timeout_ms = WAIT_MS);
     // Ends the game at once with SIGKILL.
     void kill_now();
     bool running();
 
     Shot shot();
-    // xdotool key names: "Up", "Return", "Escape", "s".
+    // Takes pictures until one satisfies the condition and returns it; when
+    // the time is up, fails the test naming what was awaited, saves the last
+    // picture as "timeout-<test>" and returns it.
+    Shot wait_for_shot(const std::function<bool(const Shot&)>& holds, const std::string& what,
+                       int timeout_ms = WAIT_MS);
+    // xdotool key names: "Up", "Return", "Escape", "s". A tap is a press and
+    // a release at once: the buffered reads of the menus and prompts see it.
     void tap(const std::string& key);
-    // Holds a key down for a while, long enough for the 45 Hz poll of play.
+    // Holds a key down for the given time, for the 45 Hz poll of play.
     void hold(const std::string& key, int ms);
+    // Holds a key down until the window shows what it should do (a poll of
+    // play may come late on a busy machine), then lets it go.
+    Shot hold_until(const std::string& key, const std::function<bool(const Shot&)>& holds,
+                    const std::string& what, int timeout_ms = WAIT_MS);
     void press_close_button();
     // Sends one key press or release straight to the window (no process in
     // between, for timing); the key is named as in X ("Right").
@@ -108,10 +144,21 @@ Rgb pixel_of(BITMAP* bmp, int x, int y);
 // the title stands over the background, and the ink of an item's label.
 extern const char* const MENU_LABELS[5];
 std::vector<std::pair<int, int>> menu_item_ink(int i);
-int selected_item(GameRun& game);
+// -1 also while the pulse passes through peach and no item stands out.
+int selected_item(const Shot& s);
+// Waits until the menu shows this item selected.
+bool wait_for_selected(GameRun& game, int item, int timeout_ms = WAIT_MS);
 bool showing_menu(const Shot& s);
+// Waits until the menu is up.
+bool wait_for_menu(GameRun& game, int timeout_ms = WAIT_MS);
+
+// Play is running: the score panel shows and no card stands over the field.
+bool in_play(const Shot& s);
+// The game-over screen shows its password line.
+bool showing_game_over(const Shot& s);
 
 // A whole file as text ("" when it cannot be read).
 std::string read_text(const std::string& path);
-// Down to an item of the menu and Enter, held long enough for the prompts.
+// Down to an item of the menu (from the first) and Enter, once the menu
+// shows it selected.
 void choose(GameRun& game, int item);

@@ -39,14 +39,14 @@ TEST(MenuWindow, ShowsTitleVersionAndMovesTheSelectionWithWrap)
     int stamp_x = 630 - text_length(small, "Ver. 1.0 Beta");
     EXPECT_GT(ink_match(menu, text_ink(small, "Ver. 1.0 Beta", stamp_x, 463), WHITE), 0.99);
 
-    EXPECT_EQ(selected_item(game), 0);
+    EXPECT_TRUE(wait_for_selected(game, 0));
     game.tap("Up");
-    EXPECT_EQ(selected_item(game), 4);
+    EXPECT_TRUE(wait_for_selected(game, 4));
     game.shot().save_png("menu-exit-selected");
     game.tap("Down");
-    EXPECT_EQ(selected_item(game), 0);
+    EXPECT_TRUE(wait_for_selected(game, 0));
     game.tap("Down");
-    EXPECT_EQ(selected_item(game), 1);
+    EXPECT_TRUE(wait_for_selected(game, 1));
 
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
@@ -61,13 +61,12 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
     GameRun game;
     game.start();
     ASSERT_TRUE(game.wait_for_window());
-    game.tap("Down");
-    game.tap("Down");
-    game.tap("Return");
-    sleep_ms(200);
-    Shot table = game.shot();
-    table.save_png("high-scores");
+    choose(game, 2);
     FONT* f = art.secondary;
+    Shot table = game.wait_for_shot(
+        [&](const Shot& s) { return ink_match(s, text_ink(f, "300", 382, 238 + 18 * 9), WHITE) > 0.99; },
+        "the table's last row");
+    table.save_png("high-scores");
     EXPECT_GT(ink_match(table, text_ink(art.primary, "Name", 215, 210), PEACH), 0.99);
     EXPECT_GT(ink_match(table, text_ink(f, "Gorbin", 215, 238), GREEN), 0.99);
     EXPECT_GT(ink_match(table, text_ink(f, "1200", 382, 238), GREEN), 0.99);
@@ -82,13 +81,14 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
         auto ink = menu_item_ink(i);
         labels.insert(labels.end(), ink.begin(), ink.end());
     }
+    ASSERT_TRUE(wait_for_menu(game));
     for (int i = 0; i < 12; ++i) {
         Shot s = game.shot();
         if (i == 0) s.save_png("after-high-scores");
         EXPECT_GT(background_match(s, 210, 210, 390, 250, labels), 0.999) << "picture " << i;
         sleep_ms(13);
     }
-    EXPECT_EQ(selected_item(game), 2);
+    EXPECT_TRUE(wait_for_selected(game, 2));
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
 }
@@ -108,7 +108,9 @@ TEST(MenuWindow, MenuMusicIsAudible)
     GameRun game;
     game.start();
     ASSERT_TRUE(game.wait_for_window());
-    sleep_ms(2000);
+    // Two seconds of the tune mixed.
+    EXPECT_TRUE(wait_until([&] { return game.captured_bytes() >= 8 * QUARTER_SECOND_BYTES; }))
+        << game.captured_bytes() << " bytes captured";
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
     EXPECT_GT(game.captured_rms(), 0.005);
@@ -137,6 +139,7 @@ TEST(StartUpWindow, MissingHeadPictureEndsWithItsName)
 
 TEST(StartUpWindow, MissingTitleShowsTheImageMissingBox)
 {
+    GameArt::get();  // the library's own font, for the box's text
     GameRun game;
     std::string images = game.own_file("images.dat");
     ASSERT_EQ(system(("dat -n0 -s1 -c1 -007 gravolt '" + images + "' -d title >/dev/null && " +

@@ -46,13 +46,31 @@ int differing_pixels(const Shot& a, const Shot& b, int x, int y, int w, int h)
     return n;
 }
 
+double centred_ink(const Shot& s, const char* text, int y, Rgb colour)
+{
+    FONT* f = GameArt::get().secondary;
+    return ink_match(s, text_ink(f, text, 380 - text_length(f, text) / 2, y), colour);
+}
+
+bool showing_card(const Shot& s)
+{
+    return centred_ink(s, "LEVEL 01", 153, PEACH) > 0.99;
+}
+
 // Starts the game and picks "New Game"; returns when the card is up.
 void start_new_game(GameRun& game)
 {
     game.start();
     ASSERT_TRUE(game.wait_for_window());
     game.tap("Return");
-    sleep_ms(400);
+    game.wait_for_shot(showing_card, "the card of level 1");
+}
+
+// Starts a new game and waits until play runs.
+void start_playing(GameRun& game)
+{
+    start_new_game(game);
+    game.wait_for_shot(in_play, "play to begin", 10000);
 }
 
 TEST(PlayWindow, IntroCardShowsTheLevelThenHeadsFall)
@@ -60,6 +78,7 @@ TEST(PlayWindow, IntroCardShowsTheLevelThenHeadsFall)
     GameArt& art = GameArt::get();
     GameRun game;
     start_new_game(game);
+    double card_up = now_ms();
     Shot card = game.shot();
     card.save_png("intro-level-01");
     FONT* f = art.secondary;
@@ -89,13 +108,16 @@ TEST(PlayWindow, IntroCardShowsTheLevelThenHeadsFall)
         EXPECT_GT(hits, total * 99 / 100) << "head " << i + 1;
     }
 
-    sleep_ms(2500);  // 2.9 s after the card came up: still there
-    EXPECT_GT(ink_match(game.shot(), centred("LEVEL 01", 153), PEACH), 0.99);
-    sleep_ms(1500);  // 4.4 s: play has begun
-    Shot a = game.shot();
+    // The card stays 3.5 s: still there 2.9 s after it was first seen, and
+    // play has begun by 4.4 s.
+    Shot a = game.wait_for_shot(in_play, "play to begin");
+    double shown_ms = now_ms() - card_up;
+    EXPECT_GT(shown_ms, 2900);
+    EXPECT_LT(shown_ms, 4400);
     EXPECT_LT(ink_match(a, centred("LEVEL 01", 153), PEACH), 0.5);
-    sleep_ms(1500);
-    Shot b = game.shot();
+    Shot b = game.wait_for_shot(
+        [&](const Shot& s) { return differing_pixels(a, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H - 160) > 200; },
+        "heads falling down the field");
     b.save_png("play-heads-falling");
     EXPECT_GT(differing_pixels(a, b, FIELD_X, FIELD_Y, FIELD_W, FIELD_H - 160), 200);
     game.press_close_button();
@@ -105,18 +127,25 @@ TEST(PlayWindow, IntroCardShowsTheLevelThenHeadsFall)
 TEST(PlayWindow, ArrowsMoveTheSkewerWhichStopsAtBothEdges)
 {
     GameRun game;
-    start_new_game(game);
-    sleep_ms(3600);
+    start_playing(game);
     EXPECT_EQ(skewer_x(game.shot()), 0);
+    // Held for 400 ms, it moves some way but not across: the skewer moves
+    // on each tick while the arrow is down.
     game.hold("Right", 400);
-    int moved = skewer_x(game.shot());
+    int moved = -1;
+    wait_until([&] { return (moved = skewer_x(game.shot())) > 0; });
     EXPECT_GT(moved, 30);
     EXPECT_LT(moved, 150);
-    game.hold("Right", 2000);
-    Shot right = game.shot();
+    // its right edge stays short of the field's
+    Shot right = game.hold_until("Right", [](const Shot& s) { return skewer_x(s) == 255; },
+                                 "the skewer at the right edge");
+    game.hold("Right", 200);
+    right = game.shot();
     right.save_png("play-skewer-right");
-    EXPECT_EQ(skewer_x(right), 255);  // its right edge stays short of the field's
-    game.hold("Left", 2500);
+    EXPECT_EQ(skewer_x(right), 255);
+    game.hold_until("Left", [](const Shot& s) { return skewer_x(s) == 0; },
+                    "the skewer back at the left edge");
+    game.hold("Left", 200);
     EXPECT_EQ(skewer_x(game.shot()), 0);
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
@@ -126,20 +155,22 @@ TEST(PlayWindow, PauseFreezesPlayUntilAnyKey)
 {
     GameArt& art = GameArt::get();
     GameRun game;
-    start_new_game(game);
-    sleep_ms(5000);  // heads are falling
-    game.hold("p", 80);
-    sleep_ms(200);
-    Shot paused = game.shot();
-    paused.save_png("play-paused");
+    start_playing(game);
     FONT* f = art.secondary;
-    EXPECT_GT(ink_match(paused, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE),
-              0.99);
-    sleep_ms(700);
-    EXPECT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
+    auto paused_shown = [&](const Shot& s) {
+        return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE) >
+               0.99;
+    };
+    Shot paused = game.hold_until("p", paused_shown, "\"PAUSED\"");
+    paused.save_png("play-paused");
+    EXPECT_TRUE(paused_shown(paused));
+    // Frozen: nothing on screen changes for 700 ms.
+    for (double until = now_ms() + 700; now_ms() < until;)
+        ASSERT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
     game.tap("x");
-    sleep_ms(700);
-    EXPECT_GT(differing_pixels(paused, game.shot(), FIELD_X, FIELD_Y, FIELD_W, FIELD_H), 200);
+    game.wait_for_shot(
+        [&](const Shot& s) { return differing_pixels(paused, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H) > 200; },
+        "play to go on after a key");
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
 }
@@ -147,19 +178,20 @@ TEST(PlayWindow, PauseFreezesPlayUntilAnyKey)
 TEST(PlayWindow, SSilencesTheSoundAndBringsItBack)
 {
     GameRun game;
-    start_new_game(game);
-    sleep_ms(4000);
+    start_playing(game);
     ASSERT_GT(game.captured_rms(), 0.002);
-    game.hold("s", 80);
-    sleep_ms(500);  // what was mixed before the switch has drained
-    size_t quiet_from = game.captured_bytes();
-    sleep_ms(1500);
-    size_t quiet_to = game.captured_bytes();
-    ASSERT_GT(quiet_to, quiet_from + 4000);
+    auto capture_grows = [&](size_t bytes) {
+        size_t from = game.captured_bytes();
+        EXPECT_TRUE(wait_until([&] { return game.captured_bytes() >= from + bytes; }))
+            << "the capture stopped at " << game.captured_bytes();
+        return game.captured_bytes();
+    };
+    game.hold("s", 150);
+    size_t quiet_from = capture_grows(QUARTER_SECOND_BYTES);  // what was mixed before has drained
+    size_t quiet_to = capture_grows(6 * QUARTER_SECOND_BYTES);
     EXPECT_EQ(game.captured_rms(quiet_from, quiet_to), 0.0);
-    game.hold("s", 80);
-    sleep_ms(1500);
-    size_t loud_to = game.captured_bytes();
+    game.hold("s", 150);
+    size_t loud_to = capture_grows(6 * QUARTER_SECOND_BYTES);
     EXPECT_GT(game.captured_rms(quiet_to + (loud_to - quiet_to) / 2, loud_to), 0.002);
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
@@ -170,11 +202,9 @@ TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
     GameArt& art = GameArt::get();
     for (bool press_enter : {true, false}) {
         GameRun game;
-        start_new_game(game);
-        sleep_ms(3800);
-        game.hold("Escape", 80);
-        sleep_ms(300);
-        Shot over = game.shot();
+        start_playing(game);
+        Shot over = game.hold_until("Escape", showing_game_over, "the game-over screen");
+        double over_from = now_ms();
         if (press_enter) over.save_png("game-over");
         FONT* f = art.secondary;
         int y = 480 / 3 + art.lose->h + 2;
@@ -183,13 +213,15 @@ TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
         EXPECT_GT(ink_match(over, text_ink(f, "ONSET", (640 + l1 - l2) / 2 + 3, y), GREEN), 0.99);
         if (press_enter) {
             game.hold("Return", 80);
-            sleep_ms(400);
+            EXPECT_TRUE(wait_for_menu(game, 2000)) << "after Enter";
         } else {
+            // Five seconds: still the game-over screen 2.5 s after it was
+            // first seen, the menu back within 5.3 s.
             sleep_ms(2500);
-            EXPECT_FALSE(showing_menu(game.shot()));  // still the game-over screen
-            sleep_ms(2800);
+            EXPECT_FALSE(showing_menu(game.shot()));
+            EXPECT_TRUE(wait_for_menu(game));
+            EXPECT_LT(now_ms() - over_from, 5300) << "after 5 s";
         }
-        EXPECT_TRUE(showing_menu(game.shot())) << (press_enter ? "after Enter" : "after 5 s");
         game.tap("Escape");
         EXPECT_EQ(game.wait_exit(), 0);
     }

@@ -26,33 +26,6 @@
 namespace {
 
 const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175}, GREEN{0, 255, 0};
-constexpr int DEADLINE_MS = 15000;  // generous: the machine may be busy
-
-// Polls a condition every 20 ms until it holds; false after the deadline.
-bool poll_until(const std::function<bool()>& condition, int timeout_ms = DEADLINE_MS)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        sleep_ms(20);
-    }
-    return true;
-}
-
-// Waits until the window shows what the test waits for; fails the test
-// with `what` when it never does.
-Shot wait_for_picture(GameRun& game, const std::function<bool(const Shot&)>& shows,
-                      const std::string& what)
-{
-    Shot s;
-    bool seen = poll_until([&] {
-        s = game.shot();
-        return shows(s);
-    });
-    EXPECT_TRUE(seen) << "the window never showed " << what;
-    return s;
-}
-
 void write_text(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -80,30 +53,11 @@ bool shows_intro_card(const Shot& s)
                      PEACH) > 0.99;
 }
 
-bool shows_play(const Shot& s)
-{
-    return !shows_intro_card(s) && !showing_menu(s);
-}
-
 bool shows_pause(const Shot& s)
 {
     FONT* f = GameArt::get().secondary;
     return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE)
            > 0.99;
-}
-
-bool shows_game_over(const Shot& s)
-{
-    BITMAP* lose = GameArt::get().lose;
-    int x0 = (640 - lose->w) / 2, y0 = 480 / 3, hits = 0, total = 0;
-    for (int y = 0; y < lose->h; y += 2)
-        for (int x = 0; x < lose->w; x += 2) {
-            Rgb p = pixel_of(lose, x, y);
-            if (p == Rgb{255, 0, 255}) continue;
-            ++total;
-            hits += s.at(x0 + x, y0 + y) == p;
-        }
-    return total > 0 && hits * 10 >= total * 9;
 }
 
 bool shows_name_entry(const Shot& s)
@@ -117,7 +71,7 @@ void open_menu(GameRun& game)
 {
     game.start();
     ASSERT_TRUE(game.wait_for_window()) << "no window";
-    wait_for_picture(game, showing_menu, "the menu");
+    ASSERT_TRUE(wait_for_menu(game)) << "no menu";
 }
 
 enum Where { MENU, INTRO, PLAY, PAUSE, GAME_OVER };
@@ -128,16 +82,13 @@ void go_to(GameRun& game, Where where)
 {
     if (where == MENU) return;
     game.tap("Return");
-    wait_for_picture(game, shows_intro_card, "the intro card");
+    game.wait_for_shot(shows_intro_card, "the intro card");
     if (where == INTRO) return;
-    wait_for_picture(game, shows_play, "play after the intro card");
-    if (where == PAUSE) {
-        game.hold("p", 100);
-        wait_for_picture(game, shows_pause, "\"PAUSED\"");
-    } else if (where == GAME_OVER) {
-        game.hold("Escape", 100);
-        wait_for_picture(game, shows_game_over, "the game-over screen");
-    }
+    game.wait_for_shot(in_play, "play after the intro card");
+    if (where == PAUSE)
+        game.hold_until("p", shows_pause, "\"PAUSED\"");
+    else if (where == GAME_OVER)
+        game.hold_until("Escape", showing_game_over, "the game-over screen");
 }
 
 TEST(ScoresWindow, CloseButtonOrStopSignalKeepsTheScoreUnnamedAndExitsCleanly)
@@ -158,7 +109,7 @@ TEST(ScoresWindow, CloseButtonOrStopSignalKeepsTheScoreUnnamedAndExitsCleanly)
             game.press_close_button();
         else
             kill(game.pid(), c.how);
-        EXPECT_EQ(game.wait_exit(DEADLINE_MS), 0);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
         std::string table = read_text(game.dir() + "/high.dat");
         EXPECT_EQ(count_lines(table), 10) << table;
         // The game's score 0 tops a table of negative scores, with no name.
@@ -173,12 +124,12 @@ TEST(ScoresWindow, TheNameIsOnDiskAsSoonAsItIsEnteredSoAKillLosesNothing)
     write_text(game.dir() + "/high.dat", NEGATIVE_TABLE);
     open_menu(game);
     go_to(game, GAME_OVER);
-    game.hold("Return", 80);
-    wait_for_picture(game, shows_name_entry, "the name entry");
+    game.hold("Return", 80);  // the game-over screen ends when Enter is let go
+    game.wait_for_shot(shows_name_entry, "the name entry");
     game.type_text("Kept");
     game.tap("Return");
     std::string path = game.dir() + "/high.dat";
-    EXPECT_TRUE(poll_until([&] { return first_line(read_text(path)) == "0 Kept"; }))
+    EXPECT_TRUE(wait_for_file(path, [](const std::string& t) { return first_line(t) == "0 Kept"; }))
         << read_text(path);
     EXPECT_TRUE(game.running());
     game.kill_now();
@@ -215,9 +166,9 @@ TEST(ScoresWindow, AReadOnlyFolderStillGetsItsTableThroughAFileOrALink)
         game.start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
                                         GAME_DIR "/dorvanel"});
         ASSERT_TRUE(game.wait_for_window());
-        wait_for_picture(game, showing_menu, "the menu");
+        ASSERT_TRUE(wait_for_menu(game));
         game.tap("Escape");
-        EXPECT_EQ(game.wait_exit(DEADLINE_MS), 0);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
         chmod(game.dir().c_str(), 0755);
         EXPECT_EQ(read_text(table), NEW_TABLE);
         struct stat info;
@@ -250,13 +201,13 @@ TEST(ScoresWindow, PagesOrAModeThatCannotBeMadeEndWithTheMessageAndTheTableSaved
         unsetenv(name.c_str());
         if (c.from_options) {
             ASSERT_TRUE(game.wait_for_window());
-            wait_for_picture(game, showing_menu, "the menu");
+            ASSERT_TRUE(wait_for_menu(game));
             choose(game, 3);
             game.tap("Down");
             game.tap("Down");
             game.tap("Left");
         }
-        EXPECT_EQ(game.wait_exit(DEADLINE_MS), 255);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 255);
         EXPECT_NE(game.messages().find(c.message), std::string::npos) << game.messages();
         std::string table = read_text(game.dir() + "/high.dat");
         EXPECT_EQ(first_line(table), "1200 Gorbin");
@@ -302,8 +253,7 @@ TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCa
 
     // The menu's table view: the 15 W's stop short of the score column.
     choose(game, 2);
-    Shot view = wait_for_picture(
-        game, [&](const Shot& s) { return ink_match(s, text_ink(art.secondary, "Low0", 215, 238),
+    Shot view = game.wait_for_shot([&](const Shot& s) { return ink_match(s, text_ink(art.secondary, "Low0", 215, 238),
                                                     GREEN) > 0.99; },
         "the table view");
     view.save_png("wide-name-table");
@@ -314,7 +264,7 @@ TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCa
     while (text_length(f, cut.c_str()) > 150) cut.pop_back();
     EXPECT_GT(ink_match(view, text_ink(f, cut, 215, row1), WHITE), 0.99);
     game.tap("Escape");
-    EXPECT_TRUE(poll_until([&] { return selected_item(game) == 2; })) << "no menu after the table";
+    EXPECT_TRUE(wait_for_selected(game, 2)) << "no menu after the table";
     game.tap("Up");
     game.tap("Up");
 
@@ -330,16 +280,14 @@ TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCa
 
     // The name entry after a game over: 14 W's typed, only what fits with
     // its cursor in the 150-pixel field goes in.
-    wait_for_picture(game, shows_play, "play after the intro card");
-    game.hold("Escape", 100);
-    wait_for_picture(game, shows_game_over, "the game-over screen");
-    game.hold("Return", 80);
-    wait_for_picture(game, shows_name_entry, "the name entry");
+    game.wait_for_shot(in_play, "play after the intro card");
+    game.hold_until("Escape", showing_game_over, "the game-over screen");
+    game.hold("Return", 80);  // the game-over screen ends when Enter is let go
+    game.wait_for_shot(shows_name_entry, "the name entry");
     game.type_text(std::string(14, 'W'));
     std::string fits(10, 'W');  // 140 px and the 6-px cursor
     const int y = 238;
-    Shot typed = wait_for_picture(
-        game, [&](const Shot& s) { return ink_match(s, text_ink(f, fits, 215, y), GREEN) > 0.99; },
+    Shot typed = game.wait_for_shot([&](const Shot& s) { return ink_match(s, text_ink(f, fits, 215, y), GREEN) > 0.99; },
         "the typed name");
     typed.save_png("wide-name-entry");
     EXPECT_EQ(pixels_of(typed, GREEN, 215, y, 382, y + 17), name_field(fits, y));
@@ -349,16 +297,15 @@ TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCa
     fits.pop_back();
     for (const char* key : {"", "space"}) {
         if (*key) game.tap(key);
-        wait_for_picture(
-            game, [&](const Shot& shot) { return pixels_of(shot, GREEN, 215, y, 382, y + 17)
+        game.wait_for_shot([&](const Shot& shot) { return pixels_of(shot, GREEN, 215, y, 382, y + 17)
                                                  == name_field(fits, y); },
             std::string("the shortened name and its cursor alone")
                 + (*key ? " on the other page" : ""));
     }
     game.tap("Return");
-    wait_for_picture(game, showing_menu, "the menu after the entry");
+    EXPECT_TRUE(wait_for_menu(game)) << "no menu after the entry";
     game.tap("Escape");
-    EXPECT_EQ(game.wait_exit(DEADLINE_MS), 0);
+    EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
 }
 
 // CPU time of the game's main thread, in clock ticks.
@@ -393,15 +340,14 @@ TEST(ScoresWindow, HoldingPInThePauseOrEnterOnTheGameOverScreenLeavesTheCoreIdle
 {
     struct Case { Where where; const char* key; bool (*shows)(const Shot&); const char* what; }
     cases[] = {{PLAY, "p", shows_pause, "\"PAUSED\""},
-               {GAME_OVER, "Return", shows_game_over, "the game-over screen"}};
+               {GAME_OVER, "Return", showing_game_over, "the game-over screen"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         GameRun game;
         open_menu(game);
         go_to(game, c.where);
         game.send_key(c.key, true);
-        wait_for_picture(game, c.shows, c.what);
-        sleep_ms(200);  // the key is held from here on
+        game.wait_for_shot(c.shows, c.what);
         double load = main_thread_load(game, 1500);
         EXPECT_TRUE(game.running());
         game.send_key(c.key, false);
@@ -419,7 +365,7 @@ TEST(ScoresWindow, StartUpSaysWhenTheDisplayOrTheSoundIsMissing)
         setenv("DISPLAY", ":2999", 1);
         game.start();
         setenv("DISPLAY", display.c_str(), 1);
-        EXPECT_EQ(game.wait_exit(DEADLINE_MS), 255);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 255);
         // Without a display the message box is standard output.
         std::string out = read_text(game.dir() + "/stdout.log");
         EXPECT_NE(out.find("Unable to initialise the game library\nNo display could be opened"),
@@ -443,13 +389,13 @@ TEST(ScoresWindow, StartUpSaysWhenTheDisplayOrTheSoundIsMissing)
             game.start(folder + "/dorvanel");
         }
         ASSERT_TRUE(game.wait_for_window());
-        wait_for_picture(game, showing_menu, "the menu");
+        ASSERT_TRUE(wait_for_menu(game));
         std::string errors = read_text(game.dir() + "/stderr.log");
         size_t at = errors.find(std::string("dorvanel: ") + c.line);
         EXPECT_NE(at, std::string::npos) << errors;
         EXPECT_EQ(errors.find("dorvanel: ", at + 1), std::string::npos) << errors;  // one line
         game.tap("Escape");
-        EXPECT_EQ(game.wait_exit(DEADLINE_MS), 0);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
     }
 }
 

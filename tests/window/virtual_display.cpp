@@ -10,14 +10,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
 Display* display = nullptr;
 pid_t xvfb_pid = -1;
+std::vector<std::string> x_errors;  // reported by the test that made them
+int trap_depth = 0;
+int trapped_errors = 0;
 
 void stop_xvfb()
 {
@@ -48,6 +53,22 @@ Window search(Display* d, Window w, const char* title)
     return found;
 }
 
+// Records an X error instead of ending the program, as Xlib's default
+// handler would: a window may go at any moment while the game runs.
+int record_x_error(Display* d, XErrorEvent* e)
+{
+    char text[160] = "";
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    char line[256];
+    snprintf(line, sizeof line, "%s (request %d, resource 0x%lx)", text, e->request_code,
+             e->resourceid);
+    if (trap_depth > 0)
+        ++trapped_errors;
+    else
+        x_errors.push_back(line);
+    return 0;
+}
+
 }  // namespace
 
 void sleep_ms(int ms)
@@ -55,46 +76,83 @@ void sleep_ms(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+XErrorTrap::XErrorTrap(Display* d) : display_(d), before_(trapped_errors)
+{
+    XSync(display_, False);
+    ++trap_depth;
+}
+
+XErrorTrap::~XErrorTrap()
+{
+    XSync(display_, False);
+    --trap_depth;
+}
+
+bool XErrorTrap::caught()
+{
+    XSync(display_, False);
+    return trapped_errors != before_;
+}
+
+std::vector<std::string> take_x_errors()
+{
+    if (display) XSync(display, False);
+    std::vector<std::string> errors;
+    errors.swap(x_errors);
+    return errors;
+}
+
 Display* open_virtual_display()
 {
     if (display)
         return display;
-    for (int n = 90 + getpid() % 50; n < 400; ++n) {
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (access(lock.c_str(), F_OK) == 0)
-            continue;
-        std::string name = ":" + std::to_string(n);
-        xvfb_pid = fork();
-        if (xvfb_pid == 0) {
-            int null_fd = open("/dev/null", O_WRONLY);
-            dup2(null_fd, 1);
-            dup2(null_fd, 2);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                   "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && !display; ++i) {
-            sleep_ms(50);
-            display = XOpenDisplay(name.c_str());
-        }
-        if (display) {
-            setenv("DISPLAY", name.c_str(), 1);
-            atexit(stop_xvfb);
-            return display;
-        }
+    XSetErrorHandler(record_x_error);
+    // Xvfb chooses a free display number itself and writes it to a pipe, so
+    // that test programs running side by side never share a server.
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+    xvfb_pid = fork();
+    if (xvfb_pid == 0) {
+        close(fds[0]);
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        waitpid(xvfb_pid, nullptr, 0);
+        throw std::runtime_error("cannot start Xvfb");
+    }
+    std::string name = ":" + number;
+    display = XOpenDisplay(name.c_str());
+    if (!display) {
         kill(xvfb_pid, SIGKILL);
         waitpid(xvfb_pid, nullptr, 0);
+        throw std::runtime_error("cannot open the display of Xvfb " + name);
     }
-    throw std::runtime_error("cannot start Xvfb");
+    setenv("DISPLAY", name.c_str(), 1);
+    atexit(stop_xvfb);
+    return display;
 }
 
 Window find_window(Display* d, const char* title)
 {
+    XErrorTrap trap(d);  // windows come and go while the tree is walked
     return search(d, DefaultRootWindow(d), title);
 }
 
 unsigned long window_pixel(Display* d, Window window, int x, int y)
 {
+    XErrorTrap trap(d);
     XImage* image = XGetImage(d, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0;
     unsigned long p = XGetPixel(image, 0, 0) & 0xffffff;

@@ -1,12 +1,30 @@
 // One virtual X server (Xvfb) for a whole test program, started on first use
-// on a free display number and stopped at exit; DISPLAY points at it.
+// on a display number it chooses itself and stopped at exit; DISPLAY points
+// at it. X errors never end the program: they are kept for the test.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 Display* open_virtual_display();
+// The X errors made outside any trap since the last call (the harness fails
+// the running test with them).
+std::vector<std::string> take_x_errors();
+
+// Errors made while one lives are expected (a window that went while it was
+// looked at) and only counted.
+class XErrorTrap {
+public:
+    explicit XErrorTrap(Display* d);
+    ~XErrorTrap();
+    bool caught();
+
+private:
+    Display* display_;
+    int before_;
+};
 // The pixels of a window as 0xRRGGBB.
 unsigned long window_pixel(Display* display, Window window, int x, int y);
 // The first window with this title below the root; 0 if none.
