@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build deps run test test-checked test-under-load soak fuzz bench screenshots clean
+.PHONY: all build deps run test test-checked test-under-load soak fuzz bench screenshots install deb clean
 
 all: build
 
@@ -22,10 +22,20 @@ test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-checked
 
+# Installs in the Debian games layout under PREFIX (DESTDIR for a staging
+# root): the launcher PREFIX/games/dorvanel, menu entry, icon, manual page.
+PREFIX ?= /usr/local
+install: deps build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package: $(BUILD)/dorvanel_<version>_<arch>.deb
+deb: deps build
+	@cmake --build $(BUILD) --target deb
+
 # The game and its tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with a short fuzz run of each file parser; then
 # the timer and display switch paths under ThreadSanitizer. The screen tour,
-# the loudness figures and the benches run in the plain build only.
+# the loudness figures, the benches and the package run in the plain build only.
 test-checked: deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVANEL_SANITIZE=address,undefined -DDORVANEL_FUZZ=ON >/dev/null

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +115,7 @@ Display* open_virtual_display()
         throw std::runtime_error("pipe failed");
     xvfb_pid = fork();
     if (xvfb_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test program that crashed
         close(fds[0]);
         int null_fd = open("/dev/null", O_WRONLY);
         dup2(null_fd, 1);

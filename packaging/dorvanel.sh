@@ -1,0 +1,57 @@
+#!/bin/sh
+# Starts Dorvanel in the player's own folder, $XDG_DATA_HOME/dorvanel (by
+# default ~/.local/share/dorvanel). The game reads and writes only in its
+# working directory: that folder holds the player's "high.dat" and "heads.ini"
+# and links to the shipped data, which this script makes afresh at every start
+# so that an upgrade or a moved install tree is picked up. Everything is found
+# relative to this script: PREFIX/games/dorvanel.
+set -u
+
+fail() {
+    echo "dorvanel: $1" >&2
+    # Started from a desktop menu nobody sees standard error: show it too.
+    if [ -n "${DISPLAY:-}" ] && [ ! -t 2 ] && command -v xmessage >/dev/null 2>&1; then
+        xmessage -center "Dorvanel: $1" >/dev/null 2>&1
+    fi
+    exit 1
+}
+
+self=$(readlink -f -- "$0") || fail "cannot find where the game is installed"
+prefix=${self%/*}
+prefix=${prefix%/*}
+data=$prefix/share/games/dorvanel
+game=$prefix/lib/games/dorvanel/dorvanel
+if [ ! -x "$game" ] || [ ! -d "$data" ]; then
+    fail "the game is not installed beside $self (no $game or $data)"
+fi
+
+# XDG_DATA_HOME counts only when it is an absolute path.
+case ${XDG_DATA_HOME:-} in
+    /*) base=$XDG_DATA_HOME ;;
+    *) [ -n "${HOME:-}" ] || fail "HOME is not set, so there is no folder for your scores"
+       base=$HOME/.local/share ;;
+esac
+folder=$base/dorvanel
+if ! mkdir -p -- "$folder" 2>/dev/null || [ ! -w "$folder" ]; then
+    fail "cannot make the folder $folder for your scores and settings (check that you may write there, or set XDG_DATA_HOME)"
+fi
+
+# Links to what the game ships; the player's own files and folders of the same
+# name stay as they are, and links left over from an older version go.
+for link in "$folder"/* ; do
+    [ -L "$link" ] || continue
+    case ${link##*/} in high.dat|heads.ini) continue ;; esac
+    case $(readlink -- "$link") in
+        */share/games/dorvanel/*) [ -e "$data/${link##*/}" ] || rm -f -- "$link" ;;
+    esac
+done
+for item in "$data"/*; do
+    name=${item##*/}
+    case $name in high.dat|heads.ini) continue ;; esac
+    if [ -L "$folder/$name" ] || [ ! -e "$folder/$name" ]; then
+        ln -sfn -- "$item" "$folder/$name" || fail "cannot link $item into $folder"
+    fi
+done
+
+cd -- "$folder" || fail "cannot enter $folder"
+exec "$game"
