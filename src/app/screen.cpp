@@ -2,12 +2,14 @@
 // screen. start_up creates the pages; every animated screen calls flip_page.
 #include "app/screen.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
 #include "app/pacing.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
+#include "assets/high_scores.h"
 #include "levels/level_table.h"
 
 const char* const VERSION_TEXT = "1.0 Beta";
@@ -46,6 +48,24 @@ void print_text(BITMAP* target, FONT* f, int x, int y, int colour, const char* f
     textout_ex(target, f, text, x, y, colour, -1);
 }
 
+int fitting_length(FONT* f, const char* text, int max_w)
+{
+    char cut[128];
+    int n = snprintf(cut, sizeof cut, "%s", text);
+    n = std::min(n, static_cast<int>(sizeof cut) - 1);
+    while (n > 0 && text_length(f, cut) > max_w)
+        cut[--n] = '\0';
+    return n;
+}
+
+void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, int colour,
+                     int max_w)
+{
+    char cut[128];
+    snprintf(cut, sizeof cut, "%.*s", fitting_length(f, text, max_w), text);
+    textout_ex(target, f, cut, x, y, colour, -1);
+}
+
 bool try_gfx_mode(int card, int w, int h, SetGfxModeFn set_mode)
 {
     if (set_mode(card, w, h, VIRTUAL_W_PX, VIRTUAL_H_PX) == 0)
@@ -67,6 +87,9 @@ void create_video_pages()
     page_a = create_video_bitmap(SCREEN_W, SCREEN_H);
     page_b = create_video_bitmap(SCREEN_W, SCREEN_H);
     if (!page_a || !page_b) {
+        // Text mode frees every video bitmap: the pages are forgotten first,
+        // so that shut_down does not destroy one a second time.
+        page_a = page_b = draw_page = nullptr;
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("Unable to create two video memory pages\n");
         shut_down();
@@ -144,6 +167,7 @@ void set_screen_mode(bool windowed)
         && !try_gfx_mode(GFX_SAFE, 320, 200)) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("Unable to set any graphic mode\n%s\n", allegro_error);
+        save_high_scores();  // the table outlives the display
         exit(-1);
     }
     create_video_pages();

@@ -5,6 +5,10 @@
 #include <allegro.h>
 #include <jpgalleg.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -42,11 +46,20 @@ void frame_panel(BITMAP* panel)
 
 }  // namespace
 
+// The wait ends at a deadline on the clock, not after a count of slices:
+// every slice oversleeps a little, more so on a busy machine.
 void rest_unless_closing(int ms)
 {
-    constexpr int POLL_MS = 5;
-    for (int waited = 0; waited < ms && !close_requested; waited += POLL_MS)
-        rest(POLL_MS);
+    constexpr long long POLL_MS = 5;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (!close_requested) {
+        long long left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return;
+        rest(static_cast<unsigned>(std::min(left, POLL_MS)));
+    }
 }
 
 // Runs on the library's thread: it only raises the flag.
@@ -55,6 +68,42 @@ void on_close_button()
     close_requested = true;
 }
 
+namespace {
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets the flag");
+
+// SIGTERM, SIGINT and SIGHUP are the close button by other means.
+void on_stop_signal(int)
+{
+    close_requested = true;
+}
+
+// The library installs handlers of its own for some of these, which end the
+// process at once: ours replace them, after allegro_init.
+void install_stop_signals()
+{
+    struct sigaction action = {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal_number, &action, nullptr);
+}
+
+// One line on standard error for each part of the sound that is off.
+void report_missing_sound()
+{
+    if (!digi_driver || digi_driver->id == DIGI_NONE)
+        fputs("dorvanel: no sound device was found; the game goes on without sound or music\n",
+              stderr);
+    else if (!midi_driver || midi_driver->id == MIDI_NONE)
+        fputs("dorvanel: no MIDI device and no patches.dat were found; the game goes on "
+              "without music\n",
+              stderr);
+}
+
+}  // namespace
+
 void start_up()
 {
     srand(static_cast<unsigned>(time(nullptr)));
@@ -62,9 +111,12 @@ void start_up()
     // a stray byte in a name walk past its terminator.
     set_uformat(U_ASCII);
     if (allegro_init() != 0) {
-        allegro_message("Unable to initialise the game library\n%s\n", allegro_error);
+        // Without a reachable X display the library leaves its reason empty.
+        allegro_message("Unable to initialise the game library\n%s\n",
+                        allegro_error[0] ? allegro_error : "No display could be opened; the game needs an X display (see DISPLAY).");
         exit(-1);
     }
+    install_stop_signals();
 
     int depth = desktop_color_depth();
     set_color_depth(depth == 0 ? 16 : depth);
@@ -89,6 +141,7 @@ void start_up()
         allegro_message("Error initialising sound system\n%s\n", allegro_error);
         exit(-1);
     }
+    report_missing_sound();
 
     set_window_title(WINDOW_TITLE);
     set_display_switch_callback(SWITCH_IN, on_switch_in);

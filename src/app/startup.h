@@ -17,14 +17,16 @@ extern int game_state;
 extern bool music_enabled;
 extern bool effects_enabled;
 
-// Raised by the library's thread when the window's close button is pressed;
-// every screen takes it as the player's wish to leave.
+// Raised by the library's thread when the window's close button is pressed,
+// and by SIGTERM, SIGINT and SIGHUP; every screen takes it as the player's
+// wish to leave, and the game's score is kept.
 extern std::atomic<bool> close_requested;
 
 extern const char* const RESOURCE_PASSWORD;
 extern const char* const WINDOW_TITLE;
 
-// Waits the given time; returns early when the window is being closed.
+// Waits the given time by the clock; returns early when the window is being
+// closed.
 void rest_unless_closing(int ms);
 // The window's close button callback, registered with every graphics mode.
 void on_close_button();

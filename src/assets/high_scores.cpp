@@ -6,6 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,18 +28,23 @@ namespace {
 
 constexpr int LINE_BYTES = 50;  // 49 characters and the terminator
 
-// Reads one line of up to 49 characters; the rest of a longer line is
-// skipped, so it cannot shift the rows after it. False at the end of file.
+// Reads one line, keeping its first 49 characters; the rest of a longer
+// line is skipped, so it cannot shift the rows after it. Bytes are counted,
+// not searched for, so a NUL inside a line ends only its own row. False at
+// the end of the file.
 bool read_row_line(FILE* file, char* line)
 {
-    if (!fgets(line, LINE_BYTES, file))
-        return false;
-    if (!strchr(line, '\n')) {
-        int c;
-        while ((c = fgetc(file)) != EOF && c != '\n') {
-        }
+    int n = 0, c = EOF;
+    bool any = false;
+    while ((c = getc(file)) != EOF) {
+        any = true;
+        if (n < LINE_BYTES - 1)
+            line[n++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
     }
-    return true;
+    line[n] = '\0';
+    return any;
 }
 
 // A row from one line: the score, then the first word cut to 15
@@ -85,19 +95,78 @@ void read_high_scores(FILE* file)
                      });
 }
 
+namespace {
+
+// The whole table as the file holds it; its length in bytes.
+int format_table(char* text, int size)
+{
+    int n = 0;
+    for (const HighScoreEntry& row : high_scores)
+        n += snprintf(text + n, static_cast<size_t>(size - n), "%d %s\n", row.score, row.name);
+    return n;
+}
+
+bool write_all(int fd, const char* text, int length)
+{
+    while (length > 0) {
+        ssize_t written = write(fd, text, static_cast<size_t>(length));
+        if (written <= 0)
+            return false;
+        text += written;
+        length -= static_cast<int>(written);
+    }
+    return true;
+}
+
+// The owner and group stay as far as the system lets us keep them.
+void keep_owner(int fd, const struct stat& old)
+{
+    if (fchown(fd, old.st_uid, old.st_gid) == 0)
+        return;
+    if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0)
+        return;
+}
+
+// Where the folder cannot take a new file but the table itself is
+// writable (a shared games folder): the table is rewritten where it is.
+void rewrite_in_place(const char* path, const char* text, int length)
+{
+    int fd = open(path, O_WRONLY | O_CREAT, 0666);
+    if (fd < 0)
+        return;
+    if (write_all(fd, text, length) && ftruncate(fd, length) == 0)
+        fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
 void save_high_scores(const char* path)
 {
-    std::string temp = std::string(path) + ".new";
-    FILE* file = fopen(temp.c_str(), "wb");
-    if (!file)
+    char text[HIGH_SCORE_ROWS * 32];
+    int length = format_table(text, sizeof text);
+    // A link is followed: the file it points to is replaced, the link stays.
+    char resolved[PATH_MAX];
+    std::string target = realpath(path, resolved) ? resolved : path;
+    struct stat old;
+    bool existed = stat(target.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode))
         return;
-    bool ok = true;
-    for (const HighScoreEntry& row : high_scores)
-        ok = ok && fprintf(file, "%d %s\n", row.score, row.name) > 0;
-    ok = (fflush(file) == 0) && (fsync(fileno(file)) == 0) && ok;
-    ok = (fclose(file) == 0) && ok;
-    if (!ok || rename(temp.c_str(), path) != 0)
-        remove(temp.c_str());
+    std::string temp = target + ".new";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            rewrite_in_place(target.c_str(), text, length);
+        return;
+    }
+    if (existed) {  // the new file takes the old one's owner and permissions
+        keep_owner(fd, old);
+        fchmod(fd, old.st_mode & 07777);
+    }
+    bool ok = write_all(fd, text, length) && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (!ok || rename(temp.c_str(), target.c_str()) != 0)
+        unlink(temp.c_str());
 }
 
 int find_high_score_slot(int32_t new_score)

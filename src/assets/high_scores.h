@@ -22,7 +22,9 @@ void load_high_scores(const char* path = HIGH_SCORE_FILE);
 // missing or unreadable lines as empty rows, then ordered best first.
 void read_high_scores(FILE* file);
 // Writes a whole new file beside the old one and renames it over it, so a
-// failed write never loses the table already on disk. Silent on failure.
+// failed write never loses the table already on disk; a link is followed
+// and the file's permissions are kept. Where the folder refuses a new file,
+// a writable "high.dat" is rewritten in place. Silent on failure.
 void save_high_scores(const char* path = HIGH_SCORE_FILE);
 int find_high_score_slot(int32_t new_score);
 void open_high_score_slot(int index);

@@ -11,12 +11,24 @@
 namespace {
 
 constexpr int STRIP_W = 85, STRIP_H = 90, STRIP_MARGIN = 20;
+constexpr int NAME_GAP_PX = 10;  // between the picture and its name
 
 // The strip around the rolling picture, restored from the background.
 void erase_strip(BITMAP* page, int x, int y)
 {
     blit(img_background, page, x - STRIP_MARGIN, y - STRIP_MARGIN, x - STRIP_MARGIN,
          y - STRIP_MARGIN, STRIP_W, STRIP_H);
+}
+
+// The band of the name under the picture, as wide as the name and with the
+// strip's margin on both sides: a name wider than the strip leaves nothing
+// behind when its character rolls on.
+void erase_name_band(BITMAP* page, const CreditsRoll& roll)
+{
+    int w = text_length(font_secondary, kinds[roll.k].name);
+    int left = roll.x + roll.picture->w / 2 - w / 2 - STRIP_MARGIN;
+    int top = roll.y + roll.picture->h + NAME_GAP_PX;
+    blit(img_background, page, left, top, left, top, w + 2 * STRIP_MARGIN, font_secondary_h);
 }
 
 }  // namespace
@@ -42,11 +54,12 @@ void draw_credits_backdrop()
 void draw_credits_frame(const CreditsRoll& roll)
 {
     erase_strip(draw_page, roll.x, roll.y);
+    erase_name_band(draw_page, roll);
     rotate_sprite(draw_page, roll.picture, roll.x, roll.y, itofix(roll.angle));
     if (!roll.moving)
         textout_centre_ex(draw_page, font_secondary, kinds[roll.k].name,
-                          roll.x + roll.picture->w / 2, roll.y + roll.picture->h + 10, col_white,
-                          -1);
+                          roll.x + roll.picture->w / 2, roll.y + roll.picture->h + NAME_GAP_PX,
+                          col_white, -1);
     if (roll.goodbye)
         textout_centre_ex(draw_page, font_primary, "GOODBYE!", SCREEN_W / 2, CREDIT_Y, col_red, -1);
     flip_page();

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int NAME_X = 215, SCORE_X = 382, FIELD_W = 150, FIELD_H = 17;
+constexpr int NAME_X = 215, SCORE_X = 382, FIELD_H = 17;
+constexpr int CURSOR_W = 6;  // the block after the name, in pixels
 
 int row_y(int i)
 {
@@ -34,7 +35,8 @@ void draw_table(int position)
             textprintf_ex(draw_page, font_secondary, SCORE_X, row_y(i), col_green, -1, "%d", score);
             continue;
         }
-        textout_ex(draw_page, font_secondary, high_scores[i].name, NAME_X, row_y(i), col_white, -1);
+        textout_fitting(draw_page, font_secondary, high_scores[i].name, NAME_X, row_y(i),
+                        col_white, NAME_FIELD_W);
         textprintf_ex(draw_page, font_secondary, SCORE_X, row_y(i), col_white, -1, "%d",
                       high_scores[i].score);
     }
@@ -44,7 +46,7 @@ void draw_table(int position)
 
 void draw_field(const char* name, int y)
 {
-    blit(img_background, draw_page, NAME_X, y, NAME_X, y, FIELD_W, FIELD_H);
+    blit(img_background, draw_page, NAME_X, y, NAME_X, y, NAME_FIELD_W, FIELD_H);
     textout_ex(draw_page, font_secondary, name, NAME_X, y, col_green, -1);
     int w = text_length(font_secondary, name);
     rectfill(draw_page, NAME_X + w, y + 2, NAME_X + 5 + w, y + font_secondary_h - 4, col_green);
@@ -55,10 +57,15 @@ void draw_field(const char* name, int y)
 
 void add_name_char(char* name, int& length, int c)
 {
-    if (length < ENTRY_NAME_MAX_CHARS && c >= 33 && c <= 126) {
-        name[length++] = static_cast<char>(c);
+    if (length >= ENTRY_NAME_MAX_CHARS || c < 33 || c > 126)
+        return;
+    name[length] = static_cast<char>(c);
+    name[length + 1] = '\0';
+    // The name and its cursor stay inside the field that each frame erases.
+    if (text_length(font_secondary, name) + CURSOR_W > NAME_FIELD_W)
         name[length] = '\0';
-    }
+    else
+        ++length;
 }
 
 void enter_high_score(int position)

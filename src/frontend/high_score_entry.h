@@ -2,10 +2,12 @@
 #pragma once
 
 constexpr int ENTRY_NAME_MAX_CHARS = 14;
+constexpr int NAME_FIELD_W = 150;  // pixels of font_secondary, in the entry and the table
 
 // Opens the row at the position, takes the player's name and stores it with
 // the game's score. With the window closing it keeps the name typed so far.
 void enter_high_score(int position);
 // Appends a typed character to the name when it may go in: printable, no
-// blank, while fewer than fourteen are typed.
+// blank, while fewer than fourteen are typed, and while the name with its
+// cursor stays within its field.
 void add_name_char(char* name, int& length, int c);

@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "assets/asset_loader.h"
 #include "assets/high_scores.h"
+#include "frontend/high_score_entry.h"
 #include "frontend/key_input.h"
 #include "frontend/options_screen.h"
 #include "frontend/password_entry.h"
@@ -124,7 +125,8 @@ void draw_high_score_table()
     for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
         int colour = (i == 0) ? col_green : col_white;
         int y = 238 + 18 * i;
-        textout_ex(draw_page, font_secondary, high_scores[i].name, 215, y, colour, -1);
+        textout_fitting(draw_page, font_secondary, high_scores[i].name, 215, y, colour,
+                        NAME_FIELD_W);
         textprintf_ex(draw_page, font_secondary, 382, y, colour, -1, "%d", high_scores[i].score);
     }
 }

@@ -123,7 +123,9 @@ void draw_intro_card()
         int x = (i <= 2) ? 265 + PREVIEW_SPACING_PX * i : 25 + PREVIEW_SPACING_PX * i;
         int y = (i <= 2) ? 2 * h + 177 : 2 * h + 227;
         draw_sprite(draw_page, kind->image, x, y);
-        textout_ex(draw_page, font, kind->name, x, y + kind->image->h + 1, col_white, -1);
+        // A renamed head's name is cut to its slot, clear of its neighbour.
+        textout_fitting(draw_page, font, kind->name, x, y + kind->image->h + 1, col_white,
+                        PREVIEW_SPACING_PX);
     }
     flip_page();
     rest_unless_closing(INTRO_CARD_MS);
@@ -140,8 +142,8 @@ void draw_game_over()
     flip_page();
     while (tick_counter < GAME_OVER_TICKS && !close_requested) {
         if (key[KEY_ENTER]) {
-            while (key[KEY_ENTER] && !close_requested) {
-            }
+            while (key[KEY_ENTER] && !close_requested)
+                rest(1);
             break;
         }
         rest(2);

@@ -32,7 +32,7 @@ int level_timer = -1;
 
 namespace {
 
-void run_pause();
+PlayKeys run_pause();
 
 void move_skewer_heads()
 {
@@ -60,8 +60,8 @@ void end_bonus_time()
 }
 
 // Shows "PAUSED" and waits for any key; P or Esc used to resume must be
-// released before they act again.
-void run_pause()
+// released before they act again. Returns the keys held on resuming.
+PlayKeys run_pause()
 {
     paused = true;
     pause_key_latch = true;
@@ -70,8 +70,8 @@ void run_pause()
                       SCREEN_H / 2 - 15, col_white, -1);
     flip_page();
     while (paused) {
-        while (key[KEY_P] && !close_requested) {
-        }
+        while (key[KEY_P] && !close_requested)
+            rest(1);
         clear_keybuf();
         pause_key_latch = false;
         while (!keypressed() && !close_requested)
@@ -85,11 +85,12 @@ void run_pause()
         tick_counter = 0;
         if (music_enabled) midi_resume();
     }
+    return read_play_keys();
 }
 
 }  // namespace
 
-void (*pause_handler)() = run_pause;
+PlayKeys (*pause_handler)() = run_pause;
 void (*credits_screen)() = run_credits;
 void (*name_entry_screen)(int position) = enter_high_score;
 
@@ -116,24 +117,27 @@ void run_logic_tick(const PlayKeys& keys)
     else if (esc_key_latch && !keys.esc)
         esc_key_latch = false;
 
+    // A pause ends inside this tick, which goes on with the keys as held on
+    // resuming: an arrow or Space held then acts at once.
+    PlayKeys held = keys;
     if (keys.p && !paused && !pause_key_latch)
-        pause_handler();
+        held = pause_handler();
     else if (pause_key_latch && !paused && !keys.p)
         pause_key_latch = false;
 
-    if (keys.s && !sound_key_latch) {
+    if (held.s && !sound_key_latch) {
         sound_key_latch = true;
         toggle_sound();
-    } else if (!keys.s && sound_key_latch) {
+    } else if (!held.s && sound_key_latch) {
         sound_key_latch = false;
     }
 
     // The right edge test is strict: the skewer never touches the right edge.
-    if (keys.right && static_cast<double>(skewer.w) + skewer.x + skewer.step < PLAYFIELD_W) {
+    if (held.right && static_cast<double>(skewer.w) + skewer.x + skewer.step < PLAYFIELD_W) {
         skewer.x += skewer.step;
         move_skewer_heads();
     }
-    if (keys.left && skewer.x - skewer.step >= 0) {
+    if (held.left && skewer.x - skewer.step >= 0) {
         skewer.x -= skewer.step;
         move_skewer_heads();
     }
@@ -141,7 +145,7 @@ void run_logic_tick(const PlayKeys& keys)
     if (skewer.mode == SKEWER_GUN) {
         if (skewer.gun_cooldown > 0) {
             --skewer.gun_cooldown;
-        } else if (keys.space) {
+        } else if (held.space) {
             skewer.gun_cooldown = GUN_COOLDOWN_TICKS;
             fire_gun();
         }
@@ -192,8 +196,10 @@ void run_game_loop()
 }
 
 // What follows a game: the skewer is scored, the credits after a won game,
-// the name entry when the score enters the table, then the menu. A closing
-// window skips every screen but lets shut-down run.
+// the name entry when the score enters the table, then the menu. The table
+// is saved as soon as it has changed. A closing window skips every screen,
+// but a score that enters the table is kept with an empty name, as when
+// the player presses Enter at once, and shut-down runs.
 void finish_game()
 {
     cash_in_skewer(false);
@@ -201,14 +207,15 @@ void finish_game()
     if (game_state == STATE_WON && !close_requested)
         credits_screen();
     remove_int(timer_tick);
-    if (close_requested) {
-        game_state = STATE_QUIT;
-        return;
-    }
-    if (game_state == STATE_WON || game_state == STATE_GAME_OVER) {
-        int slot = find_high_score_slot(score);
-        if (slot >= 0)
+    int slot = find_high_score_slot(score);
+    if (slot >= 0) {
+        if (close_requested) {
+            open_high_score_slot(slot);
+            high_scores[slot] = HighScoreEntry{"", score};
+        } else {
             name_entry_screen(slot);
+        }
+        save_high_scores();
     }
     game_state = close_requested ? STATE_QUIT : STATE_MENU;
 }

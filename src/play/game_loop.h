@@ -25,7 +25,8 @@ extern int level_end_counter;
 extern int level_timer;
 
 // The screens play hands over to; tests stand in their own.
-extern void (*pause_handler)();
+// The pause returns the keys as held when play resumes.
+extern PlayKeys (*pause_handler)();
 extern void (*credits_screen)();
 extern void (*name_entry_screen)(int position);
 
@@ -33,6 +34,8 @@ void timer_tick();
 // Runs one logic tick of play with the keys as held.
 void run_logic_tick(const PlayKeys& keys);
 void run_game_loop();
+// The end of a game: the credits, the name entry, the table saved at once.
+// With the window closing the score still enters the table, unnamed.
 void finish_game();
 // Reads the held keys of play from the library's key array.
 PlayKeys read_play_keys();

@@ -71,7 +71,7 @@ PlayKeys steer(bool miss)
 GameRecord play_game(unsigned seed, bool miss, void (*after_tick)())
 {
     reset_play(0, seed);
-    pause_handler = [] { paused = false; };
+    pause_handler = [] { paused = false; return PlayKeys{}; };
     GameRecord record;
     record.end_state = STATE_PLAYING;
     record.levels_started.insert(0);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/screen.h"
 #include "app/startup.h"
 #include "assets/high_scores.h"
 #include "frontend/credits.h"
@@ -13,6 +16,7 @@
 #include "frontend/password_entry.h"
 #include "play/game_loop.h"
 #include "play/skewer.h"
+#include "test_support.h"
 
 namespace {
 
@@ -43,8 +47,24 @@ TEST(FrontEnd, PasswordsFindTheirLevelIgnoringCase)
 
 TEST(FrontEnd, NamesTakeFourteenPrintableCharactersWithoutBlanks)
 {
+    font_secondary = game_font(1);
     EXPECT_EQ(type(add_name_char, "Ann Lee\t%s~", 14), "AnnLee%s~");
     EXPECT_EQ(type(add_name_char, "ABCDEFGHIJKLMNOP", 14), "ABCDEFGHIJKLMN");
+}
+
+TEST(FrontEnd, ANameAndItsCursorNeverRunPastTheirField)
+{
+    font_secondary = game_font(1);
+    struct Case { std::string keys, name; } cases[] = {
+        {std::string(14, 'W'), std::string(10, 'W')},  // 10 W's and the cursor: 146 px
+        {std::string(10, 'W') + "iiW", std::string(10, 'W') + "i"},  // 150 px: one i fits
+        {"Abcdefghijklmn", "Abcdefghijklmn"},
+    };
+    for (const Case& c : cases) {
+        std::string name = type(add_name_char, c.keys, 14);
+        EXPECT_EQ(name, c.name);
+        EXPECT_LE(text_length(font_secondary, name.c_str()) + 6, NAME_FIELD_W) << name;
+    }
 }
 
 TEST(FrontEnd, VolumesStepByFiveAndSwitchTheirSoundAtZero)
@@ -159,8 +179,19 @@ protected:
         name_entry_screen = [](int slot) { screens.push_back("name " + std::to_string(slot)); };
         std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
         close_requested = false;
+        // The end of a game saves "high.dat" in the working directory.
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        old_dir = here;
+        dir = make_scratch_dir();
+        ASSERT_EQ(chdir(dir.c_str()), 0);
     }
-    void TearDown() override { close_requested = false; }
+    void TearDown() override
+    {
+        close_requested = false;
+        EXPECT_EQ(chdir(old_dir.c_str()), 0);
+    }
+    std::string old_dir, dir;
 };
 
 TEST_F(EndOfGame, WonGameShowsCreditsThenTheNameEntryWhenTheScoreEnters)
@@ -185,6 +216,53 @@ TEST_F(EndOfGame, WonGameShowsCreditsThenTheNameEntryWhenTheScoreEnters)
         EXPECT_EQ(game_state, c.after);
         EXPECT_EQ(score, c.score);
     }
+}
+
+// Closing the window (or a signal) ends the game from any of its screens; a
+// score that enters the table goes in unnamed, and the table is saved then.
+TEST_F(EndOfGame, AClosingWindowKeepsAQualifyingScoreUnnamedAndSavesIt)
+{
+    struct Case { int state, score, slot; } cases[] = {
+        {STATE_PLAYING, 5000, 0}, {STATE_LEVEL_INTRO, 301, 9}, {STATE_GAME_OVER, 1000, 2},
+        {STATE_WON, 950, 3}, {STATE_PLAYING, 300, -1},
+    };
+    for (const Case& c : cases) {
+        std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
+        unlink("high.dat");
+        screens.clear();
+        game_state = c.state;
+        score = c.score;
+        skewered_count = 0;
+        close_requested = true;
+        finish_game();
+        EXPECT_TRUE(screens.empty()) << c.state;
+        EXPECT_EQ(game_state, STATE_QUIT);
+        if (c.slot < 0) {
+            EXPECT_EQ(high_scores[9].score, 300);
+            EXPECT_NE(access("high.dat", F_OK), 0);  // nothing changed, nothing written
+            continue;
+        }
+        EXPECT_STREQ(high_scores[c.slot].name, "") << c.state;
+        EXPECT_EQ(high_scores[c.slot].score, c.score);
+        std::string row = std::to_string(c.score) + " \n";
+        std::string file = read_file("high.dat");
+        EXPECT_NE(file.find(row), std::string::npos) << file;
+    }
+}
+
+TEST_F(EndOfGame, TheTableIsOnDiskAsSoonAsTheNameIsEntered)
+{
+    name_entry_screen = [](int slot) {
+        open_high_score_slot(slot);
+        high_scores[slot] = HighScoreEntry{"Newcomer", score};
+    };
+    game_state = STATE_GAME_OVER;
+    score = 2000;
+    skewered_count = 0;
+    finish_game();
+    EXPECT_EQ(game_state, STATE_MENU);
+    std::string file = read_file("high.dat");
+    EXPECT_EQ(file.substr(0, file.find('\n')), "2000 Newcomer");
 }
 
 }  // namespace

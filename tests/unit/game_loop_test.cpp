@@ -12,11 +12,13 @@
 namespace {
 
 int pauses = 0;
-void count_pause()
+PlayKeys keys_on_resuming{};
+PlayKeys count_pause()
 {
     ++pauses;
     paused = false;  // resumed at once by a key other than P or Esc
     pause_key_latch = true;
+    return keys_on_resuming;
 }
 
 class Tick : public PlayTest {
@@ -26,6 +28,7 @@ protected:
         PlayTest::SetUp();
         hold_spawning();
         pauses = 0;
+        keys_on_resuming = {};
         pause_handler = count_pause;
     }
     void tick(PlayKeys keys = {}) { run_logic_tick(keys); }
@@ -48,6 +51,27 @@ TEST_F(Tick, HeldPPausesOnceAndAgainOnlyAfterARelease)
     tick(NONE);
     tick(P);
     EXPECT_EQ(pauses, 2);
+}
+
+TEST_F(Tick, KeysHeldOnResumingActInTheTickThePauseBegan)
+{
+    constexpr PlayKeys P_RIGHT{false, true, false, true, false, false};
+    struct Case { PlayKeys before, resuming; float moved; } cases[] = {
+        {P, RIGHT, 5.0f}, {P, LEFT, -5.0f}, {P_RIGHT, NONE, 0.0f},
+    };
+    for (const Case& c : cases) {
+        skewer.x = 100;
+        keys_on_resuming = c.resuming;
+        tick(c.before);
+        EXPECT_EQ(skewer.x, 100 + c.moved);
+        tick(NONE);  // P released: the latch clears
+    }
+    EXPECT_EQ(pauses, 3);
+    set_skewer_mode(SKEWER_GUN, "Machine Gun");
+    clear_effect_log();
+    keys_on_resuming = SPACE;
+    tick(P);
+    EXPECT_EQ(skewer.gun_cooldown, GUN_COOLDOWN_TICKS);  // fired in that same tick
 }
 
 TEST_F(Tick, EscUsedToLeaveThePauseEndsTheGameOnlyWhenPressedAgain)

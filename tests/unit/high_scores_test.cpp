@@ -135,6 +135,32 @@ TEST_F(HighScores, NamesEndAtTheirFirstUnprintableByteAndADirectoryIsNoTable)
     EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
+TEST_F(HighScores, ALineWithANulByteSpoilsOnlyItsOwnRow)
+{
+    load(std::string("900 Ab\0cd\n800 Next\n700 Third\n", 29));
+    expect_row(0, "Ab", 900);
+    expect_row(1, "Next", 800);
+    expect_row(2, "Third", 700);
+}
+
+TEST_F(HighScores, SavingThroughALinkReplacesItsTargetAndKeepsTheLinkAndThePermissions)
+{
+    std::string tables = dir + "/tables";
+    mkdir(tables.c_str(), 0755);
+    std::string target = tables + "/scores";
+    write_file(target, "1 Old\n");
+    chmod(target.c_str(), 0640);
+    ASSERT_EQ(symlink("tables/scores", path.c_str()), 0);
+    save_high_scores(path.c_str());
+    struct stat link_info, target_info;
+    ASSERT_EQ(lstat(path.c_str(), &link_info), 0);
+    EXPECT_TRUE(S_ISLNK(link_info.st_mode));
+    ASSERT_EQ(stat(target.c_str(), &target_info), 0);
+    EXPECT_EQ(target_info.st_mode & 07777, 0640u);
+    EXPECT_EQ(read_file(target).substr(0, 12), "1200 Gorbin\n");
+    EXPECT_NE(access((tables + "/scores.new").c_str(), F_OK), 0);
+}
+
 TEST_F(HighScores, FailedSaveKeepsTheOldFile)
 {
     std::string old_table = "1 Old\n";

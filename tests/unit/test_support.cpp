@@ -21,6 +21,20 @@ void init_library_without_display()
     done = true;
 }
 
+FONT* game_font(int index)
+{
+    static DATAFILE* data = nullptr;
+    if (!data) {
+        init_library_without_display();
+        packfile_password("gravolt");
+        data = load_datafile(GAME_DIR "/dorvaneldata.dat");
+        packfile_password(nullptr);
+        if (!data)
+            throw std::runtime_error("cannot read the resource datafile");
+    }
+    return static_cast<FONT*>(data[index].dat);
+}
+
 std::string make_scratch_dir()
 {
     char pattern[] = "/tmp/dorvanel-test-XXXXXX";

@@ -8,6 +8,11 @@
 // makecol) at 32 bits per pixel, once per test program.
 void init_library_without_display();
 
+// One of the game's two fonts (0 primary, 1 secondary) from its resource
+// datafile, loaded once.
+struct FONT;
+FONT* game_font(int index);
+
 // A fresh empty directory under the system's temporary directory.
 std::string make_scratch_dir();
 

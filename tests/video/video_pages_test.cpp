@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <cstdio>
 #include <initializer_list>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/pacing.h"
@@ -259,6 +261,71 @@ TEST_F(VideoPages, CreditsShowANameWithAPercentSignAsWritten)
     EXPECT_GT(ink, 20);
     EXPECT_EQ(matching, ink);
     destroy_bitmap(expected);
+}
+
+// A head renamed to 21 wide letters: its name, far wider than the strip
+// erased around the rolling picture, is gone from both pages once its
+// character has rolled on.
+TEST_F(VideoPages, CreditsLeaveNothingOfAWideNameBehind)
+{
+    char saved[KIND_NAME_SIZE];
+    snprintf(saved, sizeof saved, "%s", kinds[0].name);
+    snprintf(kinds[0].name, KIND_NAME_SIZE, "%s", std::string(21, 'W').c_str());
+    img_win = create_bitmap(200, 100);
+    clear_to_color(img_win, makecol(255, 0, 255));
+    draw_credits_backdrop();
+    CreditsRoll roll;
+    start_credits_roll(roll, 640);
+    bool shown = false;
+    int frames_after = 0;
+    while (frames_after < 4) {  // two more frames on each page after the next comes on
+        for (int t = 0; t < 2; ++t) advance_credits_roll(roll, 640, false, draw_page);
+        draw_credits_frame(roll);
+        shown = shown || !roll.moving;
+        if (roll.k == 1) ++frames_after;
+    }
+    ASSERT_TRUE(shown);
+    const int top = CREDIT_Y + kinds[0].image->h + 10;
+    for (BITMAP* page : {page_a, page_b}) {
+        int left_behind = 0;
+        for (int y = top; y < top + font_secondary_h; ++y)
+            for (int x = 0; x < 640; ++x) left_behind += getpixel(page, x, y) == col_white;
+        EXPECT_EQ(left_behind, 0) << (page == page_a ? "page a" : "page b");
+    }
+    snprintf(kinds[0].name, KIND_NAME_SIZE, "%s", saved);
+    destroy_bitmap(img_win);
+    img_win = nullptr;
+}
+
+// The intro card holds 3.5 s and the won message 1.5 s by the clock, while
+// other threads keep every core busy.
+TEST_F(VideoPages, IntroCardAndWonMessageHoldTheirTimeOnABusyMachine)
+{
+    font_primary = font;
+    font_primary_h = text_height(font);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&stop] {
+            volatile unsigned long spin = 0;
+            while (!stop) ++spin;
+        });
+    struct Case { int state; int ms; } cases[] = {{STATE_LEVEL_INTRO, 3500}, {STATE_WON, 1500}};
+    for (const Case& c : cases) {
+        draw_play_screen();  // the page and the refresh in step, as in play
+        game_state = c.state;
+        auto start = std::chrono::steady_clock::now();
+        draw_play_screen();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
+                                                              - start).count();
+        printf("state %d held %.1f ms for %d ms\n", c.state, ms, c.ms);
+        // The frame before the hold waits for the next refresh (16.7 ms at most).
+        EXPECT_GE(ms, c.ms);
+        EXPECT_LE(ms, c.ms + 50) << c.state;
+    }
+    stop = true;
+    for (std::thread& t : load) t.join();
+    game_state = STATE_PLAYING;
 }
 
 // The library calls the timer and the display switch from threads of its

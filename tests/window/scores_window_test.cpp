@@ -1,0 +1,402 @@
+// The real game keeping its scores at the edges: the close button and the
+// stop signals on every screen of a game, the table saved at the name entry
+// and in a folder the player cannot write, video pages or a display mode
+// that cannot be made; names kept inside their fields; no core spun while a
+// key is held; clear words when the display or the sound is missing.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "harness.h"
+
+namespace {
+
+const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175}, GREEN{0, 255, 0};
+void write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string first_line(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+int count_lines(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Ten negative scores: any finished game enters at the top.
+const char* const NEGATIVE_TABLE =
+    "-1 Low0\n-2 Low1\n-3 Low2\n-4 Low3\n-5 Low4\n-6 Low5\n-7 Low6\n-8 Low7\n-9 Low8\n-10 Low9\n";
+
+// The screens of a game, as the window shows them.
+bool shows_intro_card(const Shot& s)
+{
+    FONT* f = GameArt::get().secondary;
+    return ink_match(s, text_ink(f, "LEVEL 01", 380 - text_length(f, "LEVEL 01") / 2, 153),
+                     PEACH) > 0.99;
+}
+
+bool shows_pause(const Shot& s)
+{
+    FONT* f = GameArt::get().secondary;
+    return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE)
+           > 0.99;
+}
+
+bool shows_name_entry(const Shot& s)
+{
+    return ink_match(s, text_ink(GameArt::get().secondary, "You made a highscore! Enter your name:",
+                                 160, 180),
+                     PEACH) > 0.99;
+}
+
+void open_menu(GameRun& game)
+{
+    game.start();
+    ASSERT_TRUE(game.wait_for_window()) << "no window";
+    ASSERT_TRUE(wait_for_menu(game)) << "no menu";
+}
+
+enum Where { MENU, INTRO, PLAY, PAUSE, GAME_OVER };
+const char* const WHERE_NAMES[] = {"menu", "intro card", "play", "pause", "game over"};
+
+// From the menu to the screen of a game named by `where`.
+void go_to(GameRun& game, Where where)
+{
+    if (where == MENU) return;
+    game.tap("Return");
+    game.wait_for_shot(shows_intro_card, "the intro card");
+    if (where == INTRO) return;
+    game.wait_for_shot(in_play, "play after the intro card");
+    if (where == PAUSE)
+        game.hold_until("p", shows_pause, "\"PAUSED\"");
+    else if (where == GAME_OVER)
+        game.hold_until("Escape", showing_game_over, "the game-over screen");
+}
+
+TEST(ScoresWindow, CloseButtonOrStopSignalKeepsTheScoreUnnamedAndExitsCleanly)
+{
+    const int CLOSE = 0;
+    struct Case { Where where; int how; } cases[] = {
+        {INTRO, CLOSE}, {PLAY, SIGTERM}, {PAUSE, CLOSE}, {PAUSE, SIGINT},
+        {GAME_OVER, CLOSE}, {GAME_OVER, SIGHUP}, {MENU, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(WHERE_NAMES[c.where]) + ", "
+                     + (c.how == CLOSE ? "close button" : strsignal(c.how)));
+        GameRun game;
+        write_text(game.dir() + "/high.dat", NEGATIVE_TABLE);
+        open_menu(game);
+        go_to(game, c.where);
+        if (c.how == CLOSE)
+            game.press_close_button();
+        else
+            kill(game.pid(), c.how);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+        std::string table = read_text(game.dir() + "/high.dat");
+        EXPECT_EQ(count_lines(table), 10) << table;
+        // The game's score 0 tops a table of negative scores, with no name.
+        EXPECT_EQ(first_line(table), c.where == MENU ? "-1 Low0" : "0 ") << table;
+        EXPECT_EQ(table.find("-10 Low9"), c.where == MENU ? table.size() - 9 : std::string::npos);
+    }
+}
+
+TEST(ScoresWindow, TheNameIsOnDiskAsSoonAsItIsEnteredSoAKillLosesNothing)
+{
+    GameRun game;
+    write_text(game.dir() + "/high.dat", NEGATIVE_TABLE);
+    open_menu(game);
+    go_to(game, GAME_OVER);
+    game.hold("Return", 80);  // the game-over screen ends when Enter is let go
+    game.wait_for_shot(shows_name_entry, "the name entry");
+    game.type_text("Kept");
+    game.tap("Return");
+    std::string path = game.dir() + "/high.dat";
+    EXPECT_TRUE(wait_for_file(path, [](const std::string& t) { return first_line(t) == "0 Kept"; }))
+        << read_text(path);
+    EXPECT_TRUE(game.running());
+    game.kill_now();
+    EXPECT_EQ(first_line(read_text(path)), "0 Kept");
+    EXPECT_EQ(count_lines(read_text(path)), 10);
+}
+
+// A table in ascending order: the game orders it on loading, so the table
+// it saves differs from the file it found.
+const char* const OLD_TABLE = "1 A\n2 B\n3 C\n4 D\n5 E\n6 F\n7 G\n8 H\n9 I\n10 J\n";
+const char* const NEW_TABLE = "10 J\n9 I\n8 H\n7 G\n6 F\n5 E\n4 D\n3 C\n2 B\n1 A\n";
+
+// A player who may not write the game's folder, but may write its table:
+// the table itself, or the file its link points to in a folder of its own.
+TEST(ScoresWindow, AReadOnlyFolderStillGetsItsTableThroughAFileOrALink)
+{
+    for (bool through_link : {false, true}) {
+        SCOPED_TRACE(through_link ? "link" : "plain file");
+        GameRun game;
+        std::string table = game.dir() + "/high.dat";
+        mode_t mode = 0666;
+        if (through_link) {
+            std::string tables = game.dir() + "/tables";
+            mkdir(tables.c_str(), 0777);
+            chmod(tables.c_str(), 0777);
+            table = tables + "/scores";
+            mode = 0646;
+            ASSERT_EQ(symlink("tables/scores", (game.dir() + "/high.dat").c_str()), 0);
+        }
+        write_text(table, OLD_TABLE);
+        chmod(table.c_str(), mode);
+        chmod(game.dir().c_str(), 0555);
+        for (const char* sub : {"/home", "/bin"}) chmod((game.dir() + sub).c_str(), 0777);
+        game.start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                        GAME_DIR "/dorvanel"});
+        ASSERT_TRUE(game.wait_for_window());
+        ASSERT_TRUE(wait_for_menu(game));
+        game.tap("Escape");
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+        chmod(game.dir().c_str(), 0755);
+        EXPECT_EQ(read_text(table), NEW_TABLE);
+        struct stat info;
+        ASSERT_EQ(stat(table.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        ASSERT_EQ(lstat((game.dir() + "/high.dat").c_str(), &info), 0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), through_link);
+    }
+}
+
+// Video pages that cannot be made, at start-up or on the options screen's
+// display switch, and a display mode that cannot be set there: a message,
+// exit status -1, and the table written.
+TEST(ScoresWindow, PagesOrAModeThatCannotBeMadeEndWithTheMessageAndTheTableSaved)
+{
+    struct Case { const char* failure; bool from_options; const char* message; } cases[] = {
+        {"FAIL_VIDEO_BITMAP=2", false, "Unable to create two video memory pages\n"},
+        {"FAIL_VIDEO_BITMAP=5", true, "Unable to create two video memory pages\n"},
+        {"FAIL_GFX_MODE_FROM=2", true, "Unable to set any graphic mode\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        GameRun game;
+        std::string failure = c.failure;
+        std::string name = failure.substr(0, failure.find('='));
+        setenv(name.c_str(), failure.substr(failure.find('=') + 1).c_str(), 1);
+        setenv("LD_PRELOAD", FAIL_GFX_LIBRARY, 1);
+        game.start();
+        unsetenv("LD_PRELOAD");
+        unsetenv(name.c_str());
+        if (c.from_options) {
+            ASSERT_TRUE(game.wait_for_window());
+            ASSERT_TRUE(wait_for_menu(game));
+            choose(game, 3);
+            game.tap("Down");
+            game.tap("Down");
+            game.tap("Left");
+        }
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 255);
+        EXPECT_NE(game.messages().find(c.message), std::string::npos) << game.messages();
+        std::string table = read_text(game.dir() + "/high.dat");
+        EXPECT_EQ(first_line(table), "1200 Gorbin");
+        EXPECT_EQ(count_lines(table), 10);
+    }
+}
+
+// The pixels of one colour in a rectangle.
+std::set<std::pair<int, int>> pixels_of(const Shot& s, Rgb colour, int x0, int y0, int x1, int y1)
+{
+    std::set<std::pair<int, int>> found;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (s.at(x, y) == colour) found.emplace(x, y);
+    return found;
+}
+
+// What the name field of the entry shows: the name and the block cursor
+// after it, both green.
+std::set<std::pair<int, int>> name_field(const std::string& name, int y)
+{
+    FONT* f = GameArt::get().secondary;
+    std::vector<std::pair<int, int>> ink = text_ink(f, name, 215, y);
+    std::set<std::pair<int, int>> field(ink.begin(), ink.end());
+    int w = text_length(f, name.c_str());
+    for (int py = y + 2; py <= y + text_height(f) - 4; ++py)
+        for (int px = 215 + w; px <= 220 + w; ++px) field.emplace(px, py);
+    return field;
+}
+
+TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCard)
+{
+    GameArt& art = GameArt::get();
+    const std::string wide_head(21, 'W');
+    GameRun game;
+    // Heads 1 and 2, both on the first level's card, renamed as wide as
+    // "heads.ini" allows; a table row named with 15 W's.
+    write_text(game.dir() + "/heads.ini", "1=" + wide_head + "\n2=" + wide_head + "\n");
+    std::string table = NEGATIVE_TABLE;
+    table.replace(table.find("Low1"), 4, std::string(15, 'W'));
+    write_text(game.dir() + "/high.dat", table);
+    open_menu(game);
+
+    // The menu's table view: the 15 W's stop short of the score column.
+    choose(game, 2);
+    Shot view = game.wait_for_shot([&](const Shot& s) { return ink_match(s, text_ink(art.secondary, "Low0", 215, 238),
+                                                    GREEN) > 0.99; },
+        "the table view");
+    view.save_png("wide-name-table");
+    const int row1 = 238 + 18;
+    EXPECT_TRUE(pixels_of(view, WHITE, 365, row1, 382, row1 + 17).empty());
+    FONT* f = art.secondary;
+    std::string cut(15, 'W');
+    while (text_length(f, cut.c_str()) > 150) cut.pop_back();
+    EXPECT_GT(ink_match(view, text_ink(f, cut, 215, row1), WHITE), 0.99);
+    game.tap("Escape");
+    EXPECT_TRUE(wait_for_selected(game, 2)) << "no menu after the table";
+    game.tap("Up");
+    game.tap("Up");
+
+    // The intro card: each name cut to its 80-pixel slot.
+    go_to(game, INTRO);
+    Shot card = game.shot();
+    card.save_png("wide-head-names-card");
+    const int h = text_height(f), name_y = 2 * h + 177 + art.heads[0]->h + 1;
+    std::set<std::pair<int, int>> expected;
+    for (int slot_x : {265, 345})
+        for (auto p : text_ink(font, wide_head.substr(0, 10), slot_x, name_y)) expected.insert(p);
+    EXPECT_EQ(pixels_of(card, WHITE, 230, name_y, 530, name_y + 8), expected);
+
+    // The name entry after a game over: 14 W's typed, only what fits with
+    // its cursor in the 150-pixel field goes in.
+    game.wait_for_shot(in_play, "play after the intro card");
+    game.hold_until("Escape", showing_game_over, "the game-over screen");
+    game.hold("Return", 80);  // the game-over screen ends when Enter is let go
+    game.wait_for_shot(shows_name_entry, "the name entry");
+    game.type_text(std::string(14, 'W'));
+    std::string fits(10, 'W');  // 140 px and the 6-px cursor
+    const int y = 238;
+    Shot typed = game.wait_for_shot([&](const Shot& s) { return ink_match(s, text_ink(f, fits, 215, y), GREEN) > 0.99; },
+        "the typed name");
+    typed.save_png("wide-name-entry");
+    EXPECT_EQ(pixels_of(typed, GREEN, 215, y, 382, y + 17), name_field(fits, y));
+    // After a Backspace, and after an ignored key that shows the other page,
+    // the field holds the shorter name and nothing of the longer one.
+    game.tap("BackSpace");
+    fits.pop_back();
+    for (const char* key : {"", "space"}) {
+        if (*key) game.tap(key);
+        game.wait_for_shot([&](const Shot& shot) { return pixels_of(shot, GREEN, 215, y, 382, y + 17)
+                                                 == name_field(fits, y); },
+            std::string("the shortened name and its cursor alone")
+                + (*key ? " on the other page" : ""));
+    }
+    game.tap("Return");
+    EXPECT_TRUE(wait_for_menu(game)) << "no menu after the entry";
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+}
+
+// CPU time of the game's main thread, in clock ticks.
+long main_thread_cpu(int pid)
+{
+    std::string stat = read_text("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid)
+                                 + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// Share of one core the main thread used over a span.
+double main_thread_load(GameRun& game, int ms)
+{
+    long before = main_thread_cpu(game.pid());
+    auto start = std::chrono::steady_clock::now();
+    sleep_ms(ms);
+    long used = main_thread_cpu(game.pid()) - before;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+// P held down from the moment it pauses play; Enter held on the game-over
+// screen. Either waits for its key's release.
+TEST(ScoresWindow, HoldingPInThePauseOrEnterOnTheGameOverScreenLeavesTheCoreIdle)
+{
+    struct Case { Where where; const char* key; bool (*shows)(const Shot&); const char* what; }
+    cases[] = {{PLAY, "p", shows_pause, "\"PAUSED\""},
+               {GAME_OVER, "Return", showing_game_over, "the game-over screen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        GameRun game;
+        open_menu(game);
+        go_to(game, c.where);
+        game.send_key(c.key, true);
+        game.wait_for_shot(c.shows, c.what);
+        double load = main_thread_load(game, 1500);
+        EXPECT_TRUE(game.running());
+        game.send_key(c.key, false);
+        printf("%s held: main thread at %.0f %% of a core\n", c.key, 100 * load);
+        EXPECT_LT(load, 0.25);
+        game.kill_now();
+    }
+}
+
+TEST(ScoresWindow, StartUpSaysWhenTheDisplayOrTheSoundIsMissing)
+{
+    {
+        GameRun game;  // no X server answers on this display
+        std::string display = getenv("DISPLAY");
+        setenv("DISPLAY", ":2999", 1);
+        game.start();
+        setenv("DISPLAY", display.c_str(), 1);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 255);
+        // Without a display the message box is standard output.
+        std::string out = read_text(game.dir() + "/stdout.log");
+        EXPECT_NE(out.find("Unable to initialise the game library\nNo display could be opened"),
+                  std::string::npos)
+            << out;
+    }
+    struct Case { bool device; const char* line; } cases[] = {
+        {false, "no sound device was found; the game goes on without sound or music\n"},
+        {true, "no MIDI device and no patches.dat were found; the game goes on without music\n"},
+    };
+    for (const Case& c : cases) {
+        GameRun game;
+        if (!c.device) {
+            game.without_sound_device();
+            game.start();
+        } else {  // a copy of the game in a folder of its own, without "patches.dat"
+            std::string folder = game.dir() + "/nopatches";
+            mkdir(folder.c_str(), 0755);
+            std::string copy = "cp " GAME_DIR "/dorvanel '" + folder + "/'";
+            ASSERT_EQ(system(copy.c_str()), 0);
+            game.start(folder + "/dorvanel");
+        }
+        ASSERT_TRUE(game.wait_for_window());
+        ASSERT_TRUE(wait_for_menu(game));
+        std::string errors = read_text(game.dir() + "/stderr.log");
+        size_t at = errors.find(std::string("dorvanel: ") + c.line);
+        EXPECT_NE(at, std::string::npos) << errors;
+        EXPECT_EQ(errors.find("dorvanel: ", at + 1), std::string::npos) << errors;  // one line
+        game.tap("Escape");
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+    }
+}
+
+}  // namespace
