@@ -138,12 +138,7 @@ void play_screens()
     wait_until([&] { return in_play(first = game.shot()); });
     // A few heads on their way down.
     save_when(game,
-              [&](const Shot& s) {
-                  int n = 0;
-                  for (int y = 10; y < 300; ++y)
-                      for (int x = 230; x < 530; ++x) n += !(s.at(x, y) == first.at(x, y));
-                  return n > 3000;
-              },
+              [&](const Shot& s) { return differing_pixels(first, s, 230, 10, 300, 290) > 3000; },
               "play");
     FONT* f = art.secondary;
     auto paused = [&](const Shot& s) {

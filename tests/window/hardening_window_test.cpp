@@ -197,12 +197,7 @@ TEST(Leaks, AStartAGameAndAShutDownLeakNothingOfOurs)
     game.tap("Return");
     Shot first = game.wait_for_shot(in_play, "play to begin");
     game.wait_for_shot(  // heads have fallen some way
-        [&](const Shot& s) {
-            int n = 0;
-            for (int y = 10; y < 300; ++y)
-                for (int x = 230; x < 530; ++x) n += !(s.at(x, y) == first.at(x, y));
-            return n > 200;
-        },
+        [&](const Shot& s) { return differing_pixels(first, s, 230, 10, 300, 290) > 200; },
         "heads falling");
     game.hold_until("Escape", showing_game_over, "the game-over screen");
     game.tap("Return");

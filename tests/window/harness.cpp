@@ -227,6 +227,7 @@ int GameRun::wait_exit(int timeout_ms)
             return true;
         },
         timeout_ms);
+    if (pid_ < 0) window_gone();
     return result;
 }
 
@@ -241,7 +242,16 @@ void GameRun::kill_now()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
+        window_gone();
     }
+}
+
+// The X server closes a dead client's windows a moment after it has gone: a
+// game started next must not find the last one's window.
+void GameRun::window_gone()
+{
+    wait_until([] { return !find_window(display, "Dorvanel!"); }, 5000);
+    window_ = 0;
 }
 
 Shot GameRun::shot()
@@ -360,14 +370,11 @@ void GameRun::press_close_button()
     XFlush(display);
 }
 
+// The message boxes' log, then standard output, where the library writes a
+// message when no box can be shown.
 std::string GameRun::messages() const
 {
-    std::ifstream in(dir_ + "/messages.log");
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::ifstream out(dir_ + "/stdout.log");
-    text << out.rdbuf();
-    return text.str();
+    return read_text(dir_ + "/messages.log") + read_text(dir_ + "/stdout.log");
 }
 
 bool GameRun::wait_for_message(int timeout_ms)
@@ -541,6 +548,14 @@ bool showing_menu(const Shot& s)
     return hits * 100 >= total * 99;
 }
 
+int differing_pixels(const Shot& a, const Shot& b, int x, int y, int w, int h)
+{
+    int n = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px) n += !(a.at(px, py) == b.at(px, py));
+    return n;
+}
+
 bool in_play(const Shot& s)
 {
     GameArt& art = GameArt::get();
@@ -575,6 +590,20 @@ void choose(GameRun& game, int item)
     for (int i = 0; i < item; ++i) game.tap("Down");
     wait_for_selected(game, item);
     game.tap("Return");
+}
+
+double stat_cpu_seconds(const std::string& path)
+{
+    std::string text = read_text(path);
+    if (text.empty()) return 0;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stol(f);
+        if (i == 15) stime = std::stol(f);
+    }
+    return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
 }
 
 double now_ms()

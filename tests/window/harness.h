@@ -41,6 +41,9 @@ bool wait_for_file(const std::string& path,
 // Xlib's own handler would have ended the whole program at the first one.
 // Pictures and the end of a game run report them.
 void report_x_errors();
+// CPU seconds (user and system) of a process or thread, from its /proc stat
+// file; 0 when it cannot be read.
+double stat_cpu_seconds(const std::string& path);
 // Milliseconds on a monotonic clock, for tests that measure time.
 double now_ms();
 
@@ -111,6 +114,8 @@ public:
     bool wait_for_message(int timeout_ms);
 
 private:
+    void window_gone();
+
     std::string dir_;
     std::string cwd_;
     int pid_ = -1;
@@ -151,6 +156,9 @@ bool wait_for_selected(GameRun& game, int item, int timeout_ms = WAIT_MS);
 bool showing_menu(const Shot& s);
 // Waits until the menu is up.
 bool wait_for_menu(GameRun& game, int timeout_ms = WAIT_MS);
+
+// How many pixels of a rectangle differ between two pictures.
+int differing_pixels(const Shot& a, const Shot& b, int x, int y, int w, int h);
 
 // Play is running: the score panel shows and no card stands over the field.
 bool in_play(const Shot& s);

@@ -46,14 +46,6 @@ int skewer_x(const Shot& s)
     return best * 10 >= total * 9 ? best_x : -1;
 }
 
-int differing_pixels(const Shot& a, const Shot& b, int x, int y, int w, int h)
-{
-    int n = 0;
-    for (int py = y; py < y + h; ++py)
-        for (int px = x; px < x + w; ++px) n += !(a.at(px, py) == b.at(px, py));
-    return n;
-}
-
 double centred_ink(const Shot& s, const char* text, int y, Rgb colour)
 {
     FONT* f = GameArt::get().secondary;

@@ -308,30 +308,15 @@ TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCa
     EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
 }
 
-// CPU time of the game's main thread, in clock ticks.
-long main_thread_cpu(int pid)
-{
-    std::string stat = read_text("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid)
-                                 + "/stat");
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
-
 // Share of one core the main thread used over a span.
 double main_thread_load(GameRun& game, int ms)
 {
-    long before = main_thread_cpu(game.pid());
-    auto start = std::chrono::steady_clock::now();
+    std::string stat = "/proc/" + std::to_string(game.pid()) + "/task/" + std::to_string(game.pid())
+                       + "/stat";
+    double before = stat_cpu_seconds(stat);
+    double start = now_ms();
     sleep_ms(ms);
-    long used = main_thread_cpu(game.pid()) - before;
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    return (stat_cpu_seconds(stat) - before) * 1000 / (now_ms() - start);
 }
 
 // P held down from the moment it pauses play; Enter held on the game-over
