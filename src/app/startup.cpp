@@ -6,7 +6,9 @@
 #include <jpgalleg.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@ std::atomic<bool> close_requested{false};
 
 const char* const RESOURCE_PASSWORD = "gravolt";
 const char* const WINDOW_TITLE = "Dorvanel!";
+const char* const SEED_VARIABLE = "DORVANEL_SEED";
 
 namespace {
 
@@ -102,11 +105,35 @@ void report_missing_sound()
               stderr);
 }
 
+// The seed of play's draws: DORVANEL_SEED when it holds one, which replays
+// a game, else the clock.
+unsigned choose_seed()
+{
+    unsigned seed = 0;
+    if (parse_seed(getenv(SEED_VARIABLE), seed))
+        return seed;
+    return static_cast<unsigned>(time(nullptr));
+}
+
 }  // namespace
+
+bool parse_seed(const char* text, unsigned& seed)
+{
+    // strtoul alone would take leading blanks and a minus sign.
+    if (!text || text[0] < '0' || text[0] > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long value = strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > UINT_MAX)
+        return false;
+    seed = static_cast<unsigned>(value);
+    return true;
+}
 
 void start_up()
 {
-    srand(static_cast<unsigned>(time(nullptr)));
+    srand(choose_seed());
     // Every text of the game is plain ASCII; reading bytes as UTF-8 would let
     // a stray byte in a name walk past its terminator.
     set_uformat(U_ASCII);

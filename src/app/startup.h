@@ -24,6 +24,12 @@ extern std::atomic<bool> close_requested;
 
 extern const char* const RESOURCE_PASSWORD;
 extern const char* const WINDOW_TITLE;
+// Names the environment variable that replays a game: a decimal seed.
+extern const char* const SEED_VARIABLE;
+
+// Reads a seed written as decimal digits only, at most UINT_MAX; false for
+// anything else (a sign, a blank, another character, too large a number).
+bool parse_seed(const char* text, unsigned& seed);
 
 // Waits the given time by the clock; returns early when the window is being
 // closed.

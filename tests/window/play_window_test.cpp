@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../bomb_replay.h"
 #include "harness.h"
+#include "play/game_loop.h"
 
 namespace {
 
@@ -288,6 +291,122 @@ TEST(PlayWindow, FramesFollowTheTicks)
     EXPECT_LE(frames, ticks) << "a frame was drawn with no tick run";
     EXPECT_GT(frames, ticks / 2);
     EXPECT_NEAR((ticks - 1) / seconds, 45.0, 0.5);
+}
+
+// Whether the whole playfield shows white, read straight from the X server:
+// a picture of the whole window takes too long for the flash's edges.
+bool field_all_white(Display* d)
+{
+    XImage* image = XGetImage(d, DefaultRootWindow(d), FIELD_X, FIELD_Y, FIELD_W, FIELD_H,
+                              AllPlanes, ZPixmap);
+    if (!image) return false;
+    unsigned long white = image->red_mask | image->green_mask | image->blue_mask;
+    bool all = true;
+    for (int y = 0; y < FIELD_H && all; ++y)
+        for (int x = 0; x < FIELD_W && all; ++x) all = (XGetPixel(image, x, y) & white) == white;
+    XDestroyImage(image);
+    return all;
+}
+
+// How long the flash stood on the screen: at least `shortest`, at most
+// `longest` ms, as closely as the looks at its two edges tell.
+struct FlashTime {
+    double shortest, longest;
+};
+
+// Plays the seeded game, which catches a smart bomb with no key pressed, and
+// times its white playfield; the game shows again after it, with the bombed
+// heads' points.
+FlashTime time_bomb_flash()
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    setenv("DORVANEL_SEED", std::to_string(BOMB_SEED).c_str(), 1);
+    start_new_game(game);
+    unsetenv("DORVANEL_SEED");
+    auto score_shows = [&](const Shot& s, int points) {
+        std::string text = "Score: " + std::to_string(points);
+        return ink_match(s, text_ink(art.secondary, text, 12, 14), WHITE) > 0.99;
+    };
+    Shot play = game.wait_for_shot(in_play, "play to begin");
+    double play_from = now_ms();
+    EXPECT_TRUE(score_shows(play, SCORE_BEFORE_BOMB));
+
+    // Each look is stamped with when it was asked and when it came back: the
+    // X server took the picture in between.
+    struct Look {
+        double from, to;
+        bool white;
+    };
+    Display* d = open_virtual_display();
+    auto look = [&] {
+        Look l{now_ms(), 0, field_all_white(d)};
+        l.to = now_ms();
+        return l;
+    };
+    // Looks at the harness's pace until half a second before the bomb's tick,
+    // then as fast as the X server answers.
+    const double bomb_ms = BOMB_TICK * 1000.0 / TICKS_PER_SECOND;
+    wait_until([&] { return now_ms() - play_from > bomb_ms - 500 || field_all_white(d); },
+               static_cast<int>(bomb_ms));
+    Look before = look(), first = before;
+    EXPECT_FALSE(before.white) << "the field white before the bomb was due";
+    double widest = 0;  // the longest a flash could have passed unseen
+    for (double until = now_ms() + bomb_ms + WAIT_MS; !first.white && now_ms() < until;) {
+        before = first;
+        first = look();
+        if (before.from - play_from > bomb_ms - 300)
+            widest = std::max(widest, first.to - before.from);
+    }
+    if (!first.white) {
+        std::string what = std::string("the field never turned white for the bomb of seed ")
+                           + std::to_string(BOMB_SEED) + "; the score panel "
+                           + (score_shows(game.shot(), SCORE_AFTER_BOMB) ? "shows" : "lacks")
+                           + " its points; looks at most " + std::to_string(widest) + " ms apart";
+        if (widest < 80)
+            ADD_FAILURE() << what;
+        else
+            printf("%s\n", what.c_str());
+        return {0, widest};
+    }
+    Look last = first, after = first;
+    for (double until = now_ms() + 2000; after.white && now_ms() < until;) {
+        last = after;
+        after = look();
+    }
+    if (after.white) {
+        ADD_FAILURE() << "the field still white 2 s after the flash began";
+        return {2000, 2000};
+    }
+    FlashTime flash{last.from - first.to, after.to - before.from};
+    printf("flash on screen %.1f to %.1f ms, %.2f s into play\n", flash.shortest, flash.longest,
+           (first.to - play_from) / 1000);
+    // The bomb of the replayed game and no other white: it comes at its tick.
+    EXPECT_GT(first.to - play_from, bomb_ms - 300);
+    Shot back = game.shot();
+    back.save_png("play-after-bomb");
+    EXPECT_TRUE(in_play(back));
+    EXPECT_TRUE(score_shows(back, SCORE_AFTER_BOMB));
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+    return flash;
+}
+
+// The bomb flash shows its four white frames for at least 80 ms (89 ms at
+// 45 Hz) and at most 200 ms (each of its five frames a tick late). A busy
+// machine may hold the test back at an edge of the flash and leave the
+// timing too coarse to tell: then a new game times it again, up to three.
+TEST(PlayWindow, SmartBombFlashesTheFieldWhiteForAtLeast80Ms)
+{
+    FlashTime flash{};
+    for (int games = 0; games < 3; ++games) {
+        flash = time_bomb_flash();
+        bool undecided = (flash.shortest < 80 && flash.longest >= 80)
+                         || (flash.shortest <= 200 && flash.longest > 200);
+        if (!undecided) break;
+    }
+    EXPECT_GE(flash.shortest, 80.0) << "at most " << flash.longest << " ms";
+    EXPECT_LE(flash.longest, 200.0) << "at least " << flash.shortest << " ms";
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+// Replaying a game by its seed: DORVANEL_SEED's reading, and the seeded
+// game the window test plays, run here on the game's own pictures.
+#include "play_fixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "../bomb_replay.h"
+#include "app/startup.h"
+#include "play/game_loop.h"
+#include "play/shots.h"
+#include "play/skewer.h"
+
+namespace {
+
+TEST(Replay, TheSeedIsReadOnlyFromDecimalDigits)
+{
+    struct Case {
+        const char* text;
+        bool taken;
+        unsigned seed;
+    } cases[] = {
+        {"0", true, 0},
+        {"42", true, 42},
+        {"007", true, 7},
+        {"4294967295", true, UINT_MAX},
+        {"4294967296", false, 0},
+        {"99999999999999999999999", false, 0},
+        {"", false, 0},
+        {"-1", false, 0},
+        {"+5", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {"5x", false, 0},
+        {"0x10", false, 0},
+        {"1e3", false, 0},
+        {"twelve", false, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned seed = 12345;
+        EXPECT_EQ(parse_seed(c.text, seed), c.taken) << '"' << c.text << '"';
+        EXPECT_EQ(seed, c.taken ? c.seed : 12345u) << '"' << c.text << '"';
+    }
+    unsigned seed = 12345;
+    EXPECT_FALSE(parse_seed(nullptr, seed));
+    EXPECT_EQ(seed, 12345u);
+}
+
+// The kinds and the skewer as the game loads them from its own files, for
+// the length of one test: their sizes decide where objects spawn and what
+// the tip catches. The play fixture's pictures come back afterwards.
+class GamePictures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepare_play_assets();
+        reset_play(0);  // the skewer in its normal mode, as the game loads it
+        for (int i = 0; i < KIND_COUNT; ++i) saved_kinds_[i] = kinds[i];
+        saved_skewer_ = skewer;
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        ASSERT_EQ(chdir(GAME_DIR), 0);
+        packfile_password(RESOURCE_PASSWORD);
+        load_kinds();
+        packfile_password(nullptr);
+        ASSERT_EQ(chdir(here), 0);
+    }
+    void TearDown() override
+    {
+        if (skewer.mode == SKEWER_GUN) set_skewer_mode(SKEWER_NORMAL, "");
+        release_skewer_images(skewer);
+        for (int i = 0; i < KIND_COUNT; ++i) {
+            release_kind(kinds[i]);
+            kinds[i] = saved_kinds_[i];
+        }
+        skewer = saved_skewer_;
+    }
+
+private:
+    ObjectKind saved_kinds_[KIND_COUNT];
+    Skewer saved_skewer_;
+};
+
+// "New Game" seeds the draws of play, then starts level 1 (whose draws are
+// the first); play then runs its ticks, here with no key held.
+TEST_F(GamePictures, SeededGameCatchesTheSmartBombWithNoKeyPressed)
+{
+    reset_play(0, BOMB_SEED);
+    for (int tick = 1; tick < BOMB_TICK; ++tick) {
+        run_logic_tick(PlayKeys{});
+        ASSERT_EQ(bomb_flash, 0) << "a bomb went off at tick " << tick;
+    }
+    EXPECT_EQ(score, SCORE_BEFORE_BOMB);
+    run_logic_tick(PlayKeys{});
+    EXPECT_EQ(bomb_flash, BOMB_FLASH_FRAMES) << "no bomb at tick " << BOMB_TICK;
+    EXPECT_EQ(score, SCORE_AFTER_BOMB);
+    EXPECT_EQ(skewer.x, 0.0f);
+}
+
+}  // namespace
