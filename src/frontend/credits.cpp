@@ -31,6 +31,17 @@ void erase_name_band(BITMAP* page, const CreditsRoll& roll)
     blit(img_background, page, left, top, left, top, w + 2 * STRIP_MARGIN, font_secondary_h);
 }
 
+// The library's rotate_sprite shifts its position left to make it fixed
+// point, which is undefined for the negative positions of a picture coming
+// in from the left edge; this is the same call with the values multiplied.
+void draw_rotated(BITMAP* target, BITMAP* picture, int x, int y, int angle)
+{
+    constexpr fixed ONE = 0x10000;
+    target->vtable->pivot_scaled_sprite_flip(target, picture, x * ONE + picture->w * ONE / 2,
+                                             y * ONE + picture->h * ONE / 2, picture->w * ONE / 2,
+                                             picture->h * ONE / 2, angle * ONE, ONE, FALSE);
+}
+
 }  // namespace
 
 void draw_credits_backdrop()
@@ -55,7 +66,7 @@ void draw_credits_frame(const CreditsRoll& roll)
 {
     erase_strip(draw_page, roll.x, roll.y);
     erase_name_band(draw_page, roll);
-    rotate_sprite(draw_page, roll.picture, roll.x, roll.y, itofix(roll.angle));
+    draw_rotated(draw_page, roll.picture, roll.x, roll.y, roll.angle);
     if (!roll.moving)
         textout_centre_ex(draw_page, font_secondary, kinds[roll.k].name,
                           roll.x + roll.picture->w / 2, roll.y + roll.picture->h + NAME_GAP_PX,

@@ -138,6 +138,7 @@ std::string GameRun::own_file(const std::string& name)
 
 void GameRun::start(const std::string& program, const std::vector<std::string>& args)
 {
+    status_ = -1;
     pid_ = fork();
     if (pid_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that crashed
@@ -156,9 +157,20 @@ void GameRun::start(const std::string& program, const std::vector<std::string>& 
     }
 }
 
+// Reaps the game once it has ended, keeping its exit status for wait_exit.
+bool GameRun::ended()
+{
+    int status = 0;
+    if (pid_ <= 0) return true;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
 bool GameRun::running()
 {
-    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+    return pid_ > 0 && !ended();
 }
 
 namespace {
@@ -203,32 +215,26 @@ bool drawn(const Shot& s)
 
 bool GameRun::wait_for_window(int timeout_ms)
 {
-    return wait_until(
+    bool shown = false;
+    wait_until(
         [&] {
+            if (pid_ > 0 && ended()) return true;  // a failed start-up: no window to wait for
             if (!find_window(display, "Dorvanel!")) return false;
             XErrorTrap trap(display);
             window_ = drawing_window(display);
             XWindowAttributes a;
-            return window_ && XGetWindowAttributes(display, window_, &a) &&
-                   a.map_state == IsViewable && !trap.caught() && drawn(shot());
+            return shown = window_ && XGetWindowAttributes(display, window_, &a) &&
+                           a.map_state == IsViewable && !trap.caught() && drawn(shot());
         },
         timeout_ms);
+    return shown;
 }
 
 int GameRun::wait_exit(int timeout_ms)
 {
-    int result = -1;
-    wait_until(
-        [&] {
-            int status = 0;
-            if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return false;
-            pid_ = -1;
-            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return true;
-        },
-        timeout_ms);
-    if (pid_ < 0) window_gone();
-    return result;
+    if (!wait_until([&] { return ended(); }, timeout_ms)) return -1;
+    window_gone();
+    return status_;
 }
 
 void GameRun::without_sound_device()
@@ -240,8 +246,7 @@ void GameRun::kill_now()
 {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        while (!ended()) sleep_ms(1);
         window_gone();
     }
 }

@@ -114,11 +114,13 @@ public:
     bool wait_for_message(int timeout_ms);
 
 private:
+    bool ended();
     void window_gone();
 
     std::string dir_;
     std::string cwd_;
     int pid_ = -1;
+    int status_ = -1;  // the exit status, once ended() has reaped the game
     unsigned long window_ = 0;
 };
 
