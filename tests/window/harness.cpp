@@ -335,14 +335,23 @@ void GameRun::send_key(const std::string& key, bool press)
     XKeyEvent event = {};
     event.type = press ? KeyPress : KeyRelease;
     event.display = display;
-    event.window = window_;
     event.root = DefaultRootWindow(display);
     event.time = CurrentTime;
     event.same_screen = True;
     event.keycode = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
-    XSendEvent(display, window_, True, press ? KeyPressMask : KeyReleaseMask,
-               reinterpret_cast<XEvent*>(&event));
-    XFlush(display);
+    // The game may be leaving (a key that quits it) or may have made its
+    // window anew: the event then goes to the window it draws in now, and a
+    // game that has gone is no fault of the test's.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        XErrorTrap trap(display);
+        event.window = window_;
+        XSendEvent(display, window_, True, press ? KeyPressMask : KeyReleaseMask,
+                   reinterpret_cast<XEvent*>(&event));
+        if (!trap.caught()) return;
+        if (!find_window(display, "Dorvanel!")) return;
+        window_ = drawing_window(display);
+    }
+    ADD_FAILURE() << "the game's window took no key " << key;
 }
 
 void GameRun::type_text(const std::string& text)
