@@ -165,8 +165,15 @@ protected:
     void SetUp() override
     {
         dir = make_scratch_dir();
-        for (int i = 0; i < KIND_COUNT; ++i)
+        for (int i = 0; i < KIND_COUNT; ++i) {
+            memcpy(saved[i], kinds[i].name, KIND_NAME_SIZE);
             snprintf(kinds[i].name, KIND_NAME_SIZE, "kind%d", i);
+        }
+    }
+    // The kinds are the game's own: other tests find their names as they were.
+    void TearDown() override
+    {
+        for (int i = 0; i < KIND_COUNT; ++i) memcpy(kinds[i].name, saved[i], KIND_NAME_SIZE);
     }
     void apply(const std::string& content)
     {
@@ -175,6 +182,7 @@ protected:
         apply_head_names(path.c_str());
     }
     std::string dir;
+    char saved[KIND_COUNT][KIND_NAME_SIZE];
 };
 
 TEST_F(HeadNames, LaterLinesWinAndOtherNumbersAreIgnored)
