@@ -57,11 +57,12 @@ void rest_unless_closing(int ms)
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     while (!close_requested) {
-        long long left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
+        Clock::duration left = deadline - Clock::now();
+        if (left <= Clock::duration::zero())
             return;
-        rest(static_cast<unsigned>(std::min(left, POLL_MS)));
+        // Rounded up: a wait cut to whole milliseconds would end early.
+        long long left_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        rest(static_cast<unsigned>(std::min(left_ms, POLL_MS)));
     }
 }
 
