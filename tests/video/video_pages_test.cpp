@@ -95,9 +95,11 @@ TEST_F(VideoPages, FlipsKeepToTheDisplayRefresh)
 // from a connection of its own while the main thread draws.
 class WhiteWatch {
 public:
+    // Returns once the watch has looked at the field a first time.
     explicit WhiteWatch(Window window) : window_(window)
     {
         thread_ = std::thread([this] { watch(); });
+        while (!watching_) std::this_thread::yield();
     }
     // Milliseconds from the first white seen to the first colour after it;
     // -1 if the white neither came and went within three seconds.
@@ -122,11 +124,14 @@ private:
                 ended = true;
             }
             white = now_white;
+            watching_ = true;
         }
+        watching_ = true;
         XCloseDisplay(d);
     }
     Window window_;
     double white_ms_ = -1;
+    std::atomic<bool> watching_{false};
     std::thread thread_;
 };
 
@@ -158,7 +163,6 @@ TEST_F(VideoPages, SmartBombFlashStaysOnScreenFor80ms)
     draw_play_screen();
     draw_play_screen();
     WhiteWatch watch(window);
-    sleep_ms(20);
     bomb_flash = BOMB_FLASH_FRAMES;
     int frames = 0;
     while (bomb_flash > 0) {

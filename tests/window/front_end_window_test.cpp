@@ -112,9 +112,10 @@ TEST(PasswordWindow, WrongOrEmptyPasswordsAreReportedForTwoSeconds)
         Shot message = game.wait_for_shot(shown, "\"Incorrect Password!\"");
         double from = now_ms();
         if (*word) message.save_png("incorrect-password");
-        // Two seconds: still there after 1.6 s, the menu back within 2.4 s.
-        sleep_ms(1600);
-        EXPECT_TRUE(shown(game.shot())) << word;
+        // Two seconds: there without a break for 1.6 s, the menu back within
+        // 2.4 s.
+        game.shows_for(shown, 2400);
+        EXPECT_GE(now_ms() - from, 1600) << word << ": the message went early";
         EXPECT_TRUE(wait_for_selected(game, 1)) << word;
         EXPECT_LT(now_ms() - from, 2400) << word;
     }

@@ -246,7 +246,10 @@ void GameRun::kill_now()
 {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
-        while (!ended()) sleep_ms(1);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        status_ = 128 + SIGKILL;
         window_gone();
     }
 }
@@ -314,6 +317,13 @@ Shot GameRun::hold_until(const std::string& key, const std::function<bool(const 
     Shot s = wait_for_shot(holds, what + " (" + key + " held)", timeout_ms);
     run_command("xdotool keyup --window " + window + " " + key + " 2>/dev/null");
     return s;
+}
+
+double GameRun::shows_for(const std::function<bool(const Shot&)>& holds, int at_most_ms)
+{
+    double start = now_ms();
+    wait_until([&] { return !holds(shot()); }, at_most_ms);
+    return now_ms() - start;
 }
 
 Shot GameRun::wait_for_shot(const std::function<bool(const Shot&)>& holds, const std::string& what,

@@ -88,6 +88,10 @@ public:
     // xdotool key names: "Up", "Return", "Escape", "s". A tap is a press and
     // a release at once: the buffered reads of the menus and prompts see it.
     void tap(const std::string& key);
+    // Watches the window while it satisfies the condition, for at most the
+    // given time: milliseconds from the call to the first picture that no
+    // longer does (at least at_most_ms when every picture did).
+    double shows_for(const std::function<bool(const Shot&)>& holds, int at_most_ms);
     // Holds a key down for the given time, for the 45 Hz poll of play.
     void hold(const std::string& key, int ms);
     // Holds a key down until the window shows what it should do (a poll of

@@ -218,10 +218,10 @@ TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
             game.hold("Return", 80);
             EXPECT_TRUE(wait_for_menu(game, 2000)) << "after Enter";
         } else {
-            // Five seconds: still the game-over screen 2.5 s after it was
-            // first seen, the menu back within 5.3 s.
-            sleep_ms(2500);
-            EXPECT_FALSE(showing_menu(game.shot()));
+            // Five seconds: the game-over screen without a break for 2.5 s
+            // after it was first seen, the menu back within 5.3 s.
+            game.shows_for(showing_game_over, 5300);
+            EXPECT_GE(now_ms() - over_from, 2500) << "the game-over screen went early";
             EXPECT_TRUE(wait_for_menu(game));
             EXPECT_LT(now_ms() - over_from, 5300) << "after 5 s";
         }

@@ -308,15 +308,16 @@ TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCa
     EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
 }
 
-// Share of one core the main thread used over a span.
-double main_thread_load(GameRun& game, int ms)
+// Share of one core the main thread used while the window kept showing a
+// screen, over 1.5 s; the screen must stay all that time.
+double main_thread_load(GameRun& game, bool (*shows)(const Shot&))
 {
     std::string stat = "/proc/" + std::to_string(game.pid()) + "/task/" + std::to_string(game.pid())
                        + "/stat";
     double before = stat_cpu_seconds(stat);
-    double start = now_ms();
-    sleep_ms(ms);
-    return (stat_cpu_seconds(stat) - before) * 1000 / (now_ms() - start);
+    double shown_ms = game.shows_for(shows, 1500);
+    EXPECT_GE(shown_ms, 1500) << "the screen went while its key was held";
+    return (stat_cpu_seconds(stat) - before) * 1000 / shown_ms;
 }
 
 // P held down from the moment it pauses play; Enter held on the game-over
@@ -333,7 +334,7 @@ TEST(ScoresWindow, HoldingPInThePauseOrEnterOnTheGameOverScreenLeavesTheCoreIdle
         go_to(game, c.where);
         game.send_key(c.key, true);
         game.wait_for_shot(c.shows, c.what);
-        double load = main_thread_load(game, 1500);
+        double load = main_thread_load(game, c.shows);
         EXPECT_TRUE(game.running());
         game.send_key(c.key, false);
         printf("%s held: main thread at %.0f %% of a core\n", c.key, 100 * load);
