@@ -48,21 +48,13 @@ void print_text(BITMAP* target, FONT* f, int x, int y, int colour, const char* f
     textout_ex(target, f, text, x, y, colour, -1);
 }
 
-int fitting_length(FONT* f, const char* text, int max_w)
-{
-    char cut[128];
-    int n = snprintf(cut, sizeof cut, "%s", text);
-    n = std::min(n, static_cast<int>(sizeof cut) - 1);
-    while (n > 0 && text_length(f, cut) > max_w)
-        cut[--n] = '\0';
-    return n;
-}
-
 void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, int colour,
                      int max_w)
 {
     char cut[128];
-    snprintf(cut, sizeof cut, "%.*s", fitting_length(f, text, max_w), text);
+    int n = std::min(snprintf(cut, sizeof cut, "%s", text), static_cast<int>(sizeof cut) - 1);
+    while (n > 0 && text_length(f, cut) > max_w)
+        cut[--n] = '\0';
     textout_ex(target, f, cut, x, y, colour, -1);
 }
 

@@ -53,8 +53,6 @@ extern std::atomic<bool> switch_in_pending;
 void print_text(BITMAP* target, FONT* f, int x, int y, int colour, const char* format, ...)
     __attribute__((format(printf, 6, 7)));
 
-// The number of leading characters of a text that fit in max_w pixels.
-int fitting_length(FONT* f, const char* text, int max_w);
 // Draws as much of a text as fits in max_w pixels, cut after a whole
 // character, transparent background: a long name never runs into its
 // neighbour.

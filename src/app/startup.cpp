@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "app/pacing.h"
 #include "app/screen.h"
 #include "assets/asset_loader.h"
 #include "assets/high_scores.h"
@@ -53,17 +53,10 @@ void frame_panel(BITMAP* panel)
 // every slice oversleeps a little, more so on a busy machine.
 void rest_unless_closing(int ms)
 {
-    constexpr long long POLL_MS = 5;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (!close_requested) {
-        Clock::duration left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return;
-        // Rounded up: a wait cut to whole milliseconds would end early.
-        long long left_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        rest(static_cast<unsigned>(std::min(left_ms, POLL_MS)));
-    }
+    constexpr int64_t POLL_NS = 5000000;  // the close button is looked at this often
+    const int64_t deadline = monotonic_ns() + int64_t{ms} * 1000000;
+    for (int64_t now = monotonic_ns(); now < deadline && !close_requested; now = monotonic_ns())
+        sleep_until_ns(std::min(deadline, now + POLL_NS));
 }
 
 // Runs on the library's thread: it only raises the flag.
