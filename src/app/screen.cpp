@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/pacing.h"
+#include "app/present.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
 #include "assets/high_scores.h"
@@ -58,11 +59,13 @@ void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, in
     textout_ex(target, f, cut, x, y, colour, -1);
 }
 
-bool try_gfx_mode(int card, int w, int h, SetGfxModeFn set_mode)
+bool open_fallback_mode()
 {
-    if (set_mode(card, w, h, VIRTUAL_W_PX, VIRTUAL_H_PX) == 0)
-        return true;
-    return set_mode(card, w, h, 0, 0) == 0;
+    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, SCREEN_W_PX, SCREEN_H_PX, 0, 0) != 0
+        && set_gfx_mode(GFX_SAFE, 320, 200, 0, 0) != 0)
+        return false;
+    present_unscaled();
+    return true;
 }
 
 void make_colours()
@@ -74,24 +77,25 @@ void make_colours()
     col_peach = makecol(255, 215, 175);
 }
 
+// The pages are 640x480 in system memory at every scale: presenting copies
+// what changed to the screen.
 void create_video_pages()
 {
-    page_a = create_video_bitmap(SCREEN_W, SCREEN_H);
-    page_b = create_video_bitmap(SCREEN_W, SCREEN_H);
-    if (!page_a || !page_b) {
-        // Text mode frees every video bitmap: the pages are forgotten first,
-        // so that shut_down does not destroy one a second time.
+    page_a = create_system_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    page_b = create_system_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    if (!page_a || !page_b || !start_presenting()) {
+        // The pages go before text mode, so that shut_down finds none left.
+        if (page_a) destroy_bitmap(page_a);
+        if (page_b) destroy_bitmap(page_b);
         page_a = page_b = draw_page = nullptr;
+        stop_presenting();
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("Unable to create two video memory pages\n");
         shut_down();
         exit(-1);
     }
     draw_page = page_a;
-    // Where video memory runs short, a memory bitmap composes just as well.
-    playfield_buffer = create_video_bitmap(PLAYFIELD_W, PLAYFIELD_H);
-    if (!playfield_buffer)
-        playfield_buffer = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
+    playfield_buffer = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
 }
 
 namespace {
@@ -104,7 +108,7 @@ bool refresh_pace_installed = false;
 
 void show_draw_page()
 {
-    show_video_bitmap(draw_page);
+    present_page(draw_page);
     draw_page = (draw_page == page_a) ? page_b : page_a;
 }
 
@@ -147,16 +151,16 @@ void set_screen_mode(bool windowed)
     if (page_b) destroy_bitmap(page_b);
     if (playfield_buffer) destroy_bitmap(playfield_buffer);
     page_a = page_b = draw_page = playfield_buffer = nullptr;
+    stop_presenting();
 
     bool set = false;
     if (windowed) {
-        set = try_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480);
+        set = open_window();
         if (!set)
             allegro_message("Unable to set windowed mode. Trying fullscreen mode\n%s\n",
                             allegro_error);
     }
-    if (!set && !try_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480)
-        && !try_gfx_mode(GFX_SAFE, 320, 200)) {
+    if (!set && !open_full_screen() && !open_fallback_mode()) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("Unable to set any graphic mode\n%s\n", allegro_error);
         save_high_scores();  // the table outlives the display
@@ -189,11 +193,11 @@ bool honour_switch_in()
 void draw_menu_backdrop()
 {
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
-    masked_blit(img_title, page_a, 0, 0, (SCREEN_W - img_title->w) / 2, 0,
+    masked_blit(img_title, page_a, 0, 0, (SCREEN_W_PX - img_title->w) / 2, 0,
                 img_title->w, img_title->h);
-    textprintf_right_ex(page_a, font_secondary, SCREEN_W - 10, SCREEN_H - 17, col_white,
+    textprintf_right_ex(page_a, font_secondary, SCREEN_W_PX - 10, SCREEN_H_PX - 17, col_white,
                         -1, "Ver. %s", VERSION_TEXT);
-    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 
 void draw_play_frame()
@@ -201,8 +205,11 @@ void draw_play_frame()
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
     blit(panel_kinds, page_a, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
     for (int i = 0; i < current_level.row_count; ++i)
-        draw_sprite(page_a, current_level.rows[i].kind->image, 9, panel_kinds_y + 5 + 42 * i);
-    rect(page_a, 228, 8, 531, 471, col_white);
-    rect(page_a, 229, 9, 530, 470, col_frame_grey());
-    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+        draw_sprite(page_a, current_level.rows[i].kind->image, KIND_ICON_X,
+                    panel_kinds_y + 5 + KIND_ROW_SPACING_PX * i);
+    const ScreenRect& outer = PLAYFIELD_FRAME_OUTER;
+    const ScreenRect& inner = PLAYFIELD_FRAME_INNER;
+    rect(page_a, outer.x, outer.y, outer.right(), outer.bottom(), col_white);
+    rect(page_a, inner.x, inner.y, inner.right(), inner.bottom(), col_frame_grey());
+    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }

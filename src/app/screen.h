@@ -6,19 +6,15 @@
 
 #include <atomic>
 
-// Fixed layout of the 640x480 screen, in screen pixels.
-constexpr int SCREEN_W_PX = 640;
-constexpr int SCREEN_H_PX = 480;
-constexpr int PLAYFIELD_X = 230;
-constexpr int PLAYFIELD_Y = 10;
-constexpr int PLAYFIELD_W = 300;
-constexpr int PLAYFIELD_H = 460;
-constexpr int PANEL_X = 5;  // panels sit at x 5, their backdrops are cut at x 6
+#include "app/screen_regions.h"
 
-// Both pages and the playfield buffer are carved from one virtual screen
-// under X11, which has no other video memory: 640 wide, 480 + 480 + 460 high.
-constexpr int VIRTUAL_W_PX = 640;
-constexpr int VIRTUAL_H_PX = 1440;
+// The playfield's place in the picture, as play's drawing names it.
+constexpr int PLAYFIELD_X = PLAYFIELD_AREA.x;
+constexpr int PLAYFIELD_Y = PLAYFIELD_AREA.y;
+constexpr int PLAYFIELD_W = PLAYFIELD_AREA.w;
+constexpr int PLAYFIELD_H = PLAYFIELD_AREA.h;
+constexpr int PANEL_X = SCORE_PANEL.x;
+
 constexpr int FRAME_REFRESH_HZ = 60;  // the pace of flips outside play
 
 extern const char* const VERSION_TEXT;
@@ -62,11 +58,9 @@ void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, in
 // The grey of the frames, made at each use.
 int col_frame_grey();
 
-// Sets a graphics mode, asking for a virtual screen big enough for both pages
-// first and, where the driver refuses one, for the plain mode. `set_mode`
-// stands for the library's set_gfx_mode (tests pass their own).
-using SetGfxModeFn = int (*)(int card, int w, int h, int v_w, int v_h);
-bool try_gfx_mode(int card, int w, int h, SetGfxModeFn set_mode = set_gfx_mode);
+// The modes tried when no window can be had: the library's full screen at
+// 640x480, then its safe mode; the picture is shown unscaled there.
+bool open_fallback_mode();
 
 void make_colours();
 void create_video_pages();

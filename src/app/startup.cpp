@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "app/pacing.h"
+#include "app/present.h"
 #include "app/screen.h"
 #include "assets/asset_loader.h"
 #include "assets/high_scores.h"
@@ -142,9 +143,8 @@ void start_up()
     int depth = desktop_color_depth();
     set_color_depth(depth == 0 ? 16 : depth);
 
-    if (!try_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480)
-        && !try_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480)
-        && !try_gfx_mode(GFX_SAFE, 320, 200)) {
+    choose_window_scale();
+    if (!open_window() && !open_fallback_mode()) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("Unable to set any graphic mode\n%s\n", allegro_error);
         exit(-1);
@@ -188,17 +188,17 @@ void start_up()
     create_video_pages();
 
     playfield_backdrop = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
-    panel_kinds = create_bitmap(200, 240);
-    panel_top = create_bitmap(200, 45);
+    panel_kinds = create_bitmap(KINDS_PANEL.w, KINDS_PANEL.h);
+    panel_top = create_bitmap(SCORE_PANEL.w, SCORE_PANEL.h);
     set_trans_blender(255, 255, 255, 128);
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     veil_background(playfield_backdrop, PLAYFIELD_X, PLAYFIELD_Y);
-    veil_background(panel_top, 6, 10);
-    veil_background(panel_kinds, 6, panel_top->h + 20);
+    veil_background(panel_top, PANEL_BACKDROP_X, SCORE_PANEL.y);
+    veil_background(panel_kinds, PANEL_BACKDROP_X, KINDS_PANEL.y);
     drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
     frame_panel(panel_top);
     frame_panel(panel_kinds);
-    panel_kinds_y = panel_top->h + 20;
+    panel_kinds_y = KINDS_PANEL.y;
 
     load_audio();
 }
@@ -241,6 +241,7 @@ void shut_down()
     if (page_a) destroy_bitmap(page_a);
     if (page_b) destroy_bitmap(page_b);
     page_a = page_b = draw_page = nullptr;
+    stop_presenting();
     stop_midi();
     save_high_scores();
 }

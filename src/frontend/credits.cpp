@@ -46,7 +46,7 @@ void draw_rotated(BITMAP* target, BITMAP* picture, int x, int y, int angle)
 
 void draw_credits_backdrop()
 {
-    const int w = SCREEN_W;
+    const int w = SCREEN_W_PX;
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
     masked_blit(img_win, page_a, 0, 0, (w - img_win->w) / 2, 25, img_win->w, img_win->h);
     int h = img_win->h;
@@ -59,7 +59,7 @@ void draw_credits_backdrop()
                       col_green, -1);
     textout_centre_ex(page_a, font_secondary, "Quality testing:     Gloomworks", w / 2, 435,
                       col_red, -1);
-    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 
 void draw_credits_frame(const CreditsRoll& roll)
@@ -72,7 +72,7 @@ void draw_credits_frame(const CreditsRoll& roll)
                           roll.x + roll.picture->w / 2, roll.y + roll.picture->h + NAME_GAP_PX,
                           col_white, -1);
     if (roll.goodbye)
-        textout_centre_ex(draw_page, font_primary, "GOODBYE!", SCREEN_W / 2, CREDIT_Y, col_red, -1);
+        textout_centre_ex(draw_page, font_primary, "GOODBYE!", SCREEN_W_PX / 2, CREDIT_Y, col_red, -1);
     flip_page();
 }
 
@@ -122,10 +122,10 @@ void run_credits()
     start_music(music_credits);
     draw_credits_backdrop();
     CreditsRoll roll;
-    start_credits_roll(roll, SCREEN_W);
+    start_credits_roll(roll, SCREEN_W_PX);
     while (!roll.done && !close_requested) {
         while (tick_counter > 0) {
-            advance_credits_roll(roll, SCREEN_W, key[KEY_ESC], draw_page);
+            advance_credits_roll(roll, SCREEN_W_PX, key[KEY_ESC], draw_page);
             --tick_counter;
         }
         draw_credits_frame(roll);

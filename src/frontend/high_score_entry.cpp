@@ -26,7 +26,7 @@ int row_y(int i)
 
 void draw_table(int position)
 {
-    blit(img_background, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    blit(img_background, draw_page, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
     textout_ex(draw_page, font_secondary, "You made a highscore! Enter your name:", 160, 180,
                col_peach, -1);
     draw_high_score_header();
@@ -41,7 +41,7 @@ void draw_table(int position)
                       high_scores[i].score);
     }
     BITMAP* other = (draw_page == page_a) ? page_b : page_a;
-    blit(draw_page, other, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    blit(draw_page, other, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 
 void draw_field(const char* name, int y)

@@ -28,20 +28,17 @@ enum MenuItem { ITEM_NEW_GAME, ITEM_PASSWORD, ITEM_HIGH_SCORES, ITEM_OPTIONS, IT
 constexpr int FRAME_REST_MS = 20;
 constexpr int PULSE_RED_FLOOR = 60;
 
-// Item area and table area of the menu, restored from the background.
-constexpr int ITEMS_X = 230, ITEMS_Y = 210, ITEMS_W = 350, ITEMS_H = 250;
-constexpr int TABLE_X = 210, TABLE_Y = 210, TABLE_W = 390, TABLE_H = 250;
-
-void restore_background(BITMAP* page, int x, int y, int w, int h)
+void restore_background(BITMAP* page, const ScreenRect& area)
 {
-    blit(img_background, page, x, y, x, y, w, h);
+    blit(img_background, page, area.x, area.y, area.x, area.y, area.w, area.h);
 }
 
 void draw_items(int selected, const HighlightPulse& pulse)
 {
     for (int i = 0; i < MENU_ITEM_COUNT; ++i) {
         int colour = (i == selected) ? pulse_colour(pulse) : col_peach;
-        textout_ex(draw_page, font_primary, MENU_ITEMS[i], 250, 220 + i * (font_primary_h + 3),
+        textout_ex(draw_page, font_primary, MENU_ITEMS[i], MENU_LABEL_X,
+                   MENU_LABEL_Y + i * (font_primary_h + 3),
                    colour, -1);
     }
 }
@@ -49,12 +46,11 @@ void draw_items(int selected, const HighlightPulse& pulse)
 // Shows the table until any key, then wipes it from the page it is on.
 void show_high_score_table()
 {
-    restore_background(draw_page, TABLE_X, TABLE_Y, TABLE_W, TABLE_H);
+    restore_background(draw_page, MENU_TABLE_AREA);
     draw_high_score_table();
     flip_page();
     read_key_unless_closing();
-    restore_background(draw_page == page_a ? page_b : page_a, TABLE_X, TABLE_Y, TABLE_W,
-                       TABLE_H);
+    restore_background(draw_page == page_a ? page_b : page_a, MENU_TABLE_AREA);
 }
 
 void activate(int item)
@@ -163,7 +159,7 @@ void run_main_menu()
                 return;
             }
             honour_switch_in();
-            restore_background(draw_page, ITEMS_X, ITEMS_Y, ITEMS_W, ITEMS_H);
+            restore_background(draw_page, MENU_ITEMS_AREA);
             advance_pulse(pulse);
             draw_items(selected, pulse);
             flip_page();

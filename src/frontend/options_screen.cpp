@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/present.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
@@ -17,7 +18,6 @@ namespace {
 enum OptionItem { OPTION_MUSIC, OPTION_EFFECTS, OPTION_DISPLAY, OPTION_BACK, OPTION_COUNT };
 const char* const OPTION_LABELS[OPTION_COUNT] = {"Music :", "Effects:", "Display:", "Back"};
 
-constexpr int AREA_X = 230, AREA_Y = 220, AREA_W = 350, AREA_H = 240;
 constexpr int FRAME_REST_MS = 20;
 constexpr int BAR_H_PX = 12;
 
@@ -30,8 +30,9 @@ void draw_bar(int volume, int y)
 
 void draw_options(int selected, const HighlightPulse& pulse)
 {
-    blit(img_background, draw_page, AREA_X, AREA_Y, AREA_X, AREA_Y, AREA_W, AREA_H);
-    textout_ex(draw_page, font_primary, "Volume:", 230, 220, col_peach, -1);
+    const ScreenRect& area = OPTIONS_AREA;
+    blit(img_background, draw_page, area.x, area.y, area.x, area.y, area.w, area.h);
+    textout_ex(draw_page, font_primary, "Volume:", area.x, area.y, col_peach, -1);
     for (int i = 0; i < OPTION_COUNT; ++i) {
         int y = 222 + font_primary_h + 20 * i;
         int colour = (i == selected) ? pulse_colour(pulse) : col_peach;
@@ -42,7 +43,7 @@ void draw_options(int selected, const HighlightPulse& pulse)
         } else if (i == OPTION_EFFECTS) {
             draw_bar(effects_volume, y);
         } else if (i == OPTION_DISPLAY) {
-            bool windowed = is_windowed_mode();
+            bool windowed = !showing_full_screen();
             textout_ex(draw_page, font_primary, "Windowed", 305, y,
                        windowed ? col_green : col_red, -1);
             textout_ex(draw_page, font_primary, "Fullscreen", 400, y,
@@ -53,8 +54,21 @@ void draw_options(int selected, const HighlightPulse& pulse)
 
 void switch_display_mode()
 {
-    set_screen_mode(!is_windowed_mode());
+    set_screen_mode(showing_full_screen());
     draw_menu_backdrop();
+}
+
+// Keys 1 to 4 give the window that scale at once, if it fits the desktop;
+// in full screen they choose the scale of the window to come back to.
+void choose_scale(int k)
+{
+    if (!window_scale_fits(k) || k == window_scale())
+        return;
+    set_window_scale(k);
+    if (!showing_full_screen()) {
+        set_screen_mode(true);
+        draw_menu_backdrop();
+    }
 }
 
 }  // namespace
@@ -133,6 +147,8 @@ void run_options_screen()
                 left ? effects_down() : effects_up();
             else if (selected == OPTION_DISPLAY)
                 switch_display_mode();
+        } else if (selected == OPTION_DISPLAY && scancode >= KEY_1 && scancode <= KEY_4) {
+            choose_scale(scancode - KEY_1 + 1);
         }
     }
 }

@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr int AREA_X = 230, AREA_Y = 220, AREA_W = 300, AREA_H = 240;
 constexpr int MATCH_PAUSE_MS = 300;
 constexpr int WRONG_MESSAGE_MS = 2000;
 
 void draw_prompt(const char* text)
 {
-    blit(img_background, draw_page, AREA_X, AREA_Y, AREA_X, AREA_Y, AREA_W, AREA_H);
+    blit(img_background, draw_page, PASSWORD_AREA.x, PASSWORD_AREA.y, PASSWORD_AREA.x,
+         PASSWORD_AREA.y, PASSWORD_AREA.w, PASSWORD_AREA.h);
     textout_ex(draw_page, font_primary, "Password:", 250, 220, col_peach, -1);
     textout_ex(draw_page, font_secondary, text, 335, 221, col_white, -1);
     int w = text_length(font_secondary, text);
@@ -70,7 +70,8 @@ int enter_password()
         rest_unless_closing(MATCH_PAUSE_MS);
         return close_requested ? -1 : level;
     }
-    blit(img_background, draw_page, AREA_X, AREA_Y, AREA_X, AREA_Y, AREA_W, AREA_H);
+    blit(img_background, draw_page, PASSWORD_AREA.x, PASSWORD_AREA.y, PASSWORD_AREA.x,
+         PASSWORD_AREA.y, PASSWORD_AREA.w, PASSWORD_AREA.h);
     textout_ex(draw_page, font_primary, "Incorrect Password!", 240, 220, col_peach, -1);
     flip_page();
     rest_unless_closing(WRONG_MESSAGE_MS);

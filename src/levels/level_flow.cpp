@@ -106,18 +106,19 @@ void draw_intro_card()
     for (BITMAP* page : {page_a, page_b}) {
         blit(panel_kinds, page, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
         for (int i = 0; i < current_level.row_count; ++i)
-            draw_sprite(page, current_level.rows[i].kind->image, 9, panel_kinds_y + 42 * i + 5);
+            draw_sprite(page, current_level.rows[i].kind->image, KIND_ICON_X,
+                        panel_kinds_y + KIND_ROW_SPACING_PX * i + 5);
     }
     draw_counter_lines();
     const int centre = PLAYFIELD_X + PLAYFIELD_W / 2;
     if (powerups_suppressed)
-        textout_centre_ex(draw_page, font_secondary, "BONUS LEVEL", centre, 153, col_peach, -1);
+        textout_centre_ex(draw_page, font_secondary, "BONUS LEVEL", centre, INTRO_CARD_TOP, col_peach, -1);
     else
-        textprintf_centre_ex(draw_page, font_secondary, centre, 153, col_peach, -1, "LEVEL %02d",
+        textprintf_centre_ex(draw_page, font_secondary, centre, INTRO_CARD_TOP, col_peach, -1, "LEVEL %02d",
                              level_index + 1);
-    textout_centre_ex(draw_page, font_secondary, current_level.caption, centre, h + 155, col_white,
+    textout_centre_ex(draw_page, font_secondary, current_level.caption, centre, h + INTRO_CARD_TOP + 2, col_white,
                       -1);
-    draw_password_line(PLAYFIELD_X, PLAYFIELD_W, 2 * h + 157, current_level.password);
+    draw_password_line(PLAYFIELD_X, PLAYFIELD_W, 2 * h + INTRO_CARD_TOP + 4, current_level.password);
     for (int i = 0; i < current_level.row_count; ++i) {
         const ObjectKind* kind = current_level.rows[i].kind;
         int x = (i <= 2) ? 265 + PREVIEW_SPACING_PX * i : 25 + PREVIEW_SPACING_PX * i;
@@ -135,10 +136,10 @@ void draw_intro_card()
 
 void draw_game_over()
 {
-    int y = SCREEN_H / 3;
-    masked_blit(img_lose, draw_page, 0, 0, (SCREEN_W - img_lose->w) / 2, y, img_lose->w,
+    int y = SCREEN_H_PX / 3;
+    masked_blit(img_lose, draw_page, 0, 0, (SCREEN_W_PX - img_lose->w) / 2, y, img_lose->w,
                 img_lose->h);
-    draw_password_line(0, SCREEN_W, y + img_lose->h + 2, current_level.password);
+    draw_password_line(0, SCREEN_W_PX, y + img_lose->h + 2, current_level.password);
     flip_page();
     while (tick_counter < GAME_OVER_TICKS && !close_requested) {
         if (key[KEY_ENTER]) {
@@ -153,7 +154,7 @@ void draw_game_over()
 void draw_won_message()
 {
     textout_centre_ex(draw_page, font_primary, "Just a second...", PLAYFIELD_X + PLAYFIELD_W / 2,
-                      SCREEN_H / 3, col_white, -1);
+                      SCREEN_H_PX / 3, col_white, -1);
     flip_page();
     rest_unless_closing(WON_MESSAGE_MS);
 }

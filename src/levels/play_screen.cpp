@@ -66,7 +66,7 @@ void show_play_frame()
 
 void draw_score_panel()
 {
-    blit(panel_top, draw_page, 0, 0, PANEL_X, 10, panel_top->w, panel_top->h);
+    blit(panel_top, draw_page, 0, 0, SCORE_PANEL.x, SCORE_PANEL.y, panel_top->w, panel_top->h);
     print_text(draw_page, font_secondary, 12, 14, col_white, "Score: %d", score);
     int y = font_secondary_h + 17;
     if (level_timer > 0) {
@@ -91,9 +91,11 @@ bool effect_caption_visible(int effect_timer)
 
 void draw_counter_lines()
 {
-    blit(panel_kinds, draw_page, 43, 2, 48, panel_kinds_y + 2, 157, 238);
+    const ScreenRect& counters = KINDS_COUNTERS;
+    blit(panel_kinds, draw_page, counters.x - KINDS_PANEL.x, counters.y - KINDS_PANEL.y,
+         counters.x, counters.y, counters.w, counters.h);
     for (int i = 0; i < current_level.row_count; ++i) {
-        int y = panel_kinds_y + 42 * i + 20;
+        int y = panel_kinds_y + KIND_ROW_SPACING_PX * i + 20;
         if (powerups_suppressed)
             print_text(draw_page, font_secondary, 48, y, row_colour[i], "Dead:%02d", row_dead[i]);
         else

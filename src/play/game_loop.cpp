@@ -67,7 +67,7 @@ PlayKeys run_pause()
     pause_key_latch = true;
     if (music_enabled) midi_pause();
     textout_centre_ex(draw_page, font_secondary, "PAUSED", PLAYFIELD_X + PLAYFIELD_W / 2,
-                      SCREEN_H / 2 - 15, col_white, -1);
+                      SCREEN_H_PX / 2 - 15, col_white, -1);
     flip_page();
     while (paused) {
         while (key[KEY_P] && !close_requested)

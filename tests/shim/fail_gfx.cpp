@@ -1,7 +1,8 @@
 // Preloaded into the real game by the window tests (LD_PRELOAD): makes the
 // video pages or a display mode fail on demand, as on a display short of
 // video memory. The environment says which call fails:
-//   FAIL_VIDEO_BITMAP=N   the N-th create_video_bitmap gives no bitmap;
+//   FAIL_PAGE_BITMAP=N    the N-th create_system_bitmap (the pages) gives
+//                         no bitmap;
 //   FAIL_GFX_MODE_FROM=N  every set_gfx_mode from the N-th on is refused,
 //                         except the switch to text mode.
 #include <allegro.h>
@@ -33,12 +34,12 @@ __attribute__((constructor)) void keep_to_this_process()
 
 }  // namespace
 
-extern "C" BITMAP* create_video_bitmap(int width, int height)
+extern "C" BITMAP* create_system_bitmap(int width, int height)
 {
     using Fn = BITMAP* (*)(int, int);
-    static Fn real = next_definition<Fn>("create_video_bitmap");
+    static Fn real = next_definition<Fn>("create_system_bitmap");
     static int calls = 0;
-    if (++calls == from_environment("FAIL_VIDEO_BITMAP"))
+    if (++calls == from_environment("FAIL_PAGE_BITMAP"))
         return nullptr;
     return real(width, height);
 }

@@ -1,40 +1,29 @@
-// Asking for a graphics mode: the virtual screen first, then without one.
+// The window's whole scale: what fits the desktop, and DORVANEL_SCALE.
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "app/screen.h"
+#include "app/present.h"
 
 namespace {
 
-struct Call { int card, w, h, v_w, v_h; };
-std::vector<Call> calls;
-int refusals;  // how many calls the fake driver refuses before one succeeds
-
-int fake_set_mode(int card, int w, int h, int v_w, int v_h)
+TEST(WindowScale, IsTheLargestThatFitsNineTenthsOfTheDesktop)
 {
-    calls.push_back({card, w, h, v_w, v_h});
-    return static_cast<int>(calls.size()) <= refusals ? -1 : 0;
+    struct Case { int w, h, scale; } cases[] = {
+        {640, 480, 1},   {1024, 768, 1},  {1366, 768, 1},  {1280, 1024, 1}, {1600, 900, 1},
+        {1920, 1080, 2}, {2560, 1440, 2}, {1920, 1200, 2}, {2880, 1800, 3}, {3840, 2160, 4},
+        {5120, 2880, 4}, {320, 200, 1},   {1423, 1067, 2}, {1422, 1067, 1}, {1423, 1066, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitting_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
-TEST(GraphicsMode, AsksForBothPagesAndTheBufferThenRetriesWithoutVirtualScreen)
+TEST(WindowScale, TheVariableTakesOneToFourAndNothingElse)
 {
-    struct Case { int refusals; bool set; size_t calls; } cases[] = {
-        {0, true, 1}, {1, true, 2}, {2, false, 2},
+    struct Case { const char* text; int scale; } cases[] = {
+        {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {nullptr, 0}, {"", 0}, {"0", 0}, {"5", 0},
+        {"12", 0}, {" 2", 0}, {"2 ", 0}, {"+2", 0}, {"-1", 0}, {"2x", 0}, {"x", 0},
     };
-    for (const Case& c : cases) {
-        calls.clear();
-        refusals = c.refusals;
-        EXPECT_EQ(try_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, fake_set_mode), c.set);
-        ASSERT_EQ(calls.size(), c.calls);
-        EXPECT_EQ(calls[0].v_w, 640);
-        EXPECT_GE(calls[0].v_h, 480 + 480 + 460);
-        if (c.calls == 2) {
-            EXPECT_EQ(calls[1].card, GFX_AUTODETECT_WINDOWED);
-            EXPECT_EQ(calls[1].v_w, 0);
-            EXPECT_EQ(calls[1].v_h, 0);
-        }
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_scale(c.text), c.scale) << (c.text ? c.text : "(unset)");
 }
 
 }  // namespace

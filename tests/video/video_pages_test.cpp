@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/pacing.h"
+#include "app/present.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
@@ -37,7 +38,7 @@ protected:
         set_uformat(U_ASCII);
         ASSERT_EQ(allegro_init(), 0);
         set_color_depth(32);
-        ASSERT_TRUE(try_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480));
+        ASSERT_TRUE(open_window());
         install_timer();
         install_refresh_pace();
         set_window_title("video pages");

@@ -185,8 +185,8 @@ TEST(ScoresWindow, AReadOnlyFolderStillGetsItsTableThroughAFileOrALink)
 TEST(ScoresWindow, PagesOrAModeThatCannotBeMadeEndWithTheMessageAndTheTableSaved)
 {
     struct Case { const char* failure; bool from_options; const char* message; } cases[] = {
-        {"FAIL_VIDEO_BITMAP=2", false, "Unable to create two video memory pages\n"},
-        {"FAIL_VIDEO_BITMAP=5", true, "Unable to create two video memory pages\n"},
+        {"FAIL_PAGE_BITMAP=2", false, "Unable to create two video memory pages\n"},
+        {"FAIL_PAGE_BITMAP=4", true, "Unable to create two video memory pages\n"},
         {"FAIL_GFX_MODE_FROM=2", true, "Unable to set any graphic mode\n"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,288 @@
+// Presenting: the window at a whole scale or the full screen, and each page
+// sent as the rectangles that changed since the one on screen. The only
+// code that talks to X, through the library's own connection.
+#include "app/present.h"
+
+#include <allegro.h>
+#include <xalleg.h>
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+const char* const SCALE_VARIABLE = "DORVANEL_SCALE";
+
+namespace {
+
+// Columns of the picture compared on their own: the panels left of the
+// playfield's frame change apart from the field and the menus right of it.
+constexpr int BAND_EDGES[] = {0, PLAYFIELD_FRAME_OUTER.x, SCREEN_W_PX};
+constexpr int BAND_COUNT = 2;
+// Changed rows this close together are sent as one rectangle.
+constexpr int MERGE_GAP_ROWS = 8;
+constexpr int MAX_RECTS = 32;  // more and the rest join the last one
+
+int desktop_w = SCREEN_W_PX, desktop_h = SCREEN_H_PX;
+int scale_of_window = 1;
+int shown_scale = 1;             // each picture pixel is a shown_scale block on screen
+int origin_x = 0, origin_y = 0;  // where the picture's top left lies on screen
+bool full_screen = false;
+BITMAP* shown = nullptr;  // the picture as it is on screen
+BITMAP* strip = nullptr;  // scaled rectangles on their way to the screen
+bool shown_valid = false;
+long presented_pixels = 0;
+ScreenRect changed[MAX_RECTS];
+int changed_count = 0;
+
+void read_desktop_size()
+{
+    int w = 0, h = 0;
+    if (get_desktop_resolution(&w, &h) == 0 && w > 0 && h > 0) {
+        desktop_w = w;
+        desktop_h = h;
+    }
+}
+
+// The window another window names in this property, if any.
+bool window_property(Display* d, Window w, Atom property, Window& value)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format,
+                                    &count, &after, &data) == Success
+                 && type == XA_WINDOW && format == 32 && count == 1;
+    if (found) value = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return found;
+}
+
+// A window manager that follows the desktop conventions names its own
+// window on the root, and that window names itself.
+bool window_manager_running(Display* d)
+{
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Window wm = 0, self = 0;
+    return window_property(d, DefaultRootWindow(d), check, wm)
+           && window_property(d, wm, check, self) && self == wm;
+}
+
+// Where a window manager runs it is asked to show the window full screen,
+// the desktop's way: panels go, other monitors stay. Without one the
+// desktop-sized window simply goes to the corner.
+void cover_desktop()
+{
+    XLOCK();
+    Display* d = _xwin.display;
+    Window top = _xwin.wm_window ? _xwin.wm_window : _xwin.window;
+    if (window_manager_running(d)) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = top;
+        event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 1;  // add the state
+        event.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+        event.xclient.data.l[3] = 1;  // asked by an application
+        XSendEvent(d, DefaultRootWindow(d), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XMoveWindow(d, top, 0, 0);
+    }
+    XFlush(d);
+    XUNLOCK();
+}
+
+// The first and last columns of a row that differ between two pictures of
+// the same depth, within [from, to); false when none does.
+bool row_change(BITMAP* a, BITMAP* b, int y, int from, int to, int& first, int& last)
+{
+    const int bpp = BYTES_PER_PIXEL(bitmap_color_depth(a));
+    const unsigned char* ra = a->line[y] + from * bpp;
+    const unsigned char* rb = b->line[y] + from * bpp;
+    const int n = (to - from) * bpp;
+    if (memcmp(ra, rb, static_cast<size_t>(n)) == 0) return false;
+    int i = 0, j = n - 1;
+    while (ra[i] == rb[i]) ++i;
+    while (ra[j] == rb[j]) --j;
+    first = from + i / bpp;
+    last = from + j / bpp;
+    return true;
+}
+
+void add_changed(const ScreenRect& r)
+{
+    if (changed_count < MAX_RECTS) {
+        changed[changed_count++] = r;
+        return;
+    }
+    ScreenRect& u = changed[MAX_RECTS - 1];
+    int x0 = std::min(u.x, r.x), y0 = std::min(u.y, r.y);
+    int x1 = std::max(u.right(), r.right()), y1 = std::max(u.bottom(), r.bottom());
+    u = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Gathers the changed rectangles of one band: rows that differ, joined
+// while the gap between them stays small, each as wide as its rows' changes.
+void find_changes(BITMAP* page, int from, int to)
+{
+    bool open = false;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (int y = 0; y < SCREEN_H_PX; ++y) {
+        int first = 0, last = 0;
+        if (!row_change(page, shown, y, from, to, first, last)) continue;
+        if (open && y - y1 <= MERGE_GAP_ROWS) {
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last);
+            y1 = y;
+            continue;
+        }
+        if (open) add_changed({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+        open = true;
+        x0 = first;
+        x1 = last;
+        y0 = y1 = y;
+    }
+    if (open) add_changed({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+}
+
+// One rectangle of the picture to the screen, each pixel a k x k block.
+void send(BITMAP* page, const ScreenRect& r)
+{
+    const int k = shown_scale;
+    if (k == 1) {
+        blit(page, screen, r.x, r.y, origin_x + r.x, origin_y + r.y, r.w, r.h);
+    } else {
+        stretch_blit(page, strip, r.x, r.y, r.w, r.h, r.x * k, r.y * k, r.w * k, r.h * k);
+        blit(strip, screen, r.x * k, r.y * k, origin_x + r.x * k, origin_y + r.y * k, r.w * k,
+             r.h * k);
+    }
+    blit(page, shown, r.x, r.y, r.x, r.y, r.w, r.h);
+    presented_pixels += static_cast<long>(r.w) * r.h;
+}
+
+}  // namespace
+
+int fitting_scale(int desktop_width, int desktop_height)
+{
+    for (int k = MAX_SCALE; k > MIN_SCALE; --k)
+        if (SCREEN_W_PX * k * 100 <= desktop_width * DESKTOP_SHARE_PERCENT
+            && SCREEN_H_PX * k * 100 <= desktop_height * DESKTOP_SHARE_PERCENT)
+            return k;
+    return MIN_SCALE;
+}
+
+int parse_scale(const char* text)
+{
+    if (!text || text[0] < '0' + MIN_SCALE || text[0] > '0' + MAX_SCALE || text[1] != '\0')
+        return 0;
+    return text[0] - '0';
+}
+
+void choose_window_scale()
+{
+    read_desktop_size();
+    int chosen = parse_scale(getenv(SCALE_VARIABLE));
+    scale_of_window = chosen ? chosen : fitting_scale(desktop_w, desktop_h);
+}
+
+int window_scale()
+{
+    return scale_of_window;
+}
+
+bool window_scale_fits(int k)
+{
+    return k >= MIN_SCALE && k <= fitting_scale(desktop_w, desktop_h);
+}
+
+void set_window_scale(int k)
+{
+    scale_of_window = std::clamp(k, MIN_SCALE, MAX_SCALE);
+}
+
+bool open_window()
+{
+    const int k = scale_of_window;
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * k, SCREEN_H_PX * k, 0, 0) != 0)
+        return false;
+    full_screen = false;
+    shown_scale = k;
+    origin_x = origin_y = 0;
+    return true;
+}
+
+// A window of the desktop's own size, never a change of the monitor's mode;
+// the picture at the largest whole scale that fits, centred on black.
+bool open_full_screen()
+{
+    read_desktop_size();
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, desktop_w, desktop_h, 0, 0) != 0)
+        return false;
+    cover_desktop();
+    full_screen = true;
+    shown_scale = std::clamp(std::min(desktop_w / SCREEN_W_PX, desktop_h / SCREEN_H_PX),
+                             MIN_SCALE, MAX_SCALE);
+    origin_x = std::max(0, (desktop_w - SCREEN_W_PX * shown_scale) / 2);
+    origin_y = std::max(0, (desktop_h - SCREEN_H_PX * shown_scale) / 2);
+    return true;
+}
+
+void present_unscaled()
+{
+    full_screen = !is_windowed_mode();
+    shown_scale = 1;
+    origin_x = origin_y = 0;
+}
+
+bool showing_full_screen()
+{
+    return full_screen;
+}
+
+bool start_presenting()
+{
+    stop_presenting();
+    shown = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    if (shown_scale > 1)
+        strip = create_bitmap(SCREEN_W_PX * shown_scale, SCREEN_H_PX * shown_scale);
+    if (!shown || (shown_scale > 1 && !strip)) return false;
+    clear_to_color(screen, makecol(0, 0, 0));
+    shown_valid = false;
+    return true;
+}
+
+void stop_presenting()
+{
+    if (shown) destroy_bitmap(shown);
+    if (strip) destroy_bitmap(strip);
+    shown = strip = nullptr;
+    shown_valid = false;
+}
+
+void present_page(BITMAP* page)
+{
+    presented_pixels = 0;
+    changed_count = 0;
+    if (!shown_valid) {
+        add_changed(SCREEN_AREA);
+        shown_valid = true;
+    } else {
+        for (int band = 0; band < BAND_COUNT; ++band)
+            find_changes(page, BAND_EDGES[band], BAND_EDGES[band + 1]);
+    }
+    acquire_screen();
+    for (int i = 0; i < changed_count; ++i) send(page, changed[i]);
+    release_screen();
+    // The frame reaches the X server now, not at the library's next poll.
+    XLOCK();
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+long last_presented_pixels()
+{
+    return presented_pixels;
+}

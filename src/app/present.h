@@ -1,0 +1,45 @@
+// Presenting: how the 640x480 picture the game draws reaches the display.
+// The only module that knows the scale, the real window or full screen, and
+// X11. screen.cpp opens the display through it and hands it each page.
+#pragma once
+
+#include <allegro.h>
+
+#include "app/screen_regions.h"
+
+constexpr int MIN_SCALE = 1;
+constexpr int MAX_SCALE = 4;
+constexpr int DESKTOP_SHARE_PERCENT = 90;  // a window may fill this much of the desktop
+extern const char* const SCALE_VARIABLE;   // "DORVANEL_SCALE"
+
+// The largest whole scale whose window fits the share of a desktop of this
+// size; 1 when none does.
+int fitting_scale(int desktop_w, int desktop_h);
+// 1 to 4 from the text of DORVANEL_SCALE; 0 for anything else.
+int parse_scale(const char* text);
+
+// Chooses the window's scale at start-up: DORVANEL_SCALE, else what fits.
+void choose_window_scale();
+// The scale of the window, kept while the game runs full screen.
+int window_scale();
+// Whether a window of this scale fits the desktop.
+bool window_scale_fits(int k);
+void set_window_scale(int k);
+
+// Opens the picture in a window at its scale, or full screen; false when
+// the library refuses the mode (nothing is shown then).
+bool open_window();
+bool open_full_screen();
+// Shows the game's own 640x480 fallback mode as it is, at scale 1.
+void present_unscaled();
+bool showing_full_screen();
+
+// Makes the copy of what is on screen for a page of the given depth; the
+// next page presented is sent whole. Called whenever the mode was set.
+bool start_presenting();
+void stop_presenting();
+// Sends the rectangles of the page that differ from what is on screen, each
+// pixel as a k x k block, and remembers the page as shown.
+void present_page(BITMAP* page);
+// Picture pixels sent by the last present_page.
+long last_presented_pixels();
