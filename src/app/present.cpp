@@ -59,38 +59,78 @@ bool window_property(Display* d, Window w, Atom property, Window& value)
     return found;
 }
 
+bool x_error_seen = false;
+
+int note_x_error(Display*, XErrorEvent*)
+{
+    x_error_seen = true;
+    return 0;
+}
+
 // A window manager that follows the desktop conventions names its own
-// window on the root, and that window names itself.
+// window on the root, and that window names itself. One that has gone
+// leaves the name of a window that is no more: asking it is an error that
+// is caught here, not one that ends the game.
 bool window_manager_running(Display* d)
 {
     Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     Window wm = 0, self = 0;
-    return window_property(d, DefaultRootWindow(d), check, wm)
-           && window_property(d, wm, check, self) && self == wm;
+    if (!window_property(d, DefaultRootWindow(d), check, wm))
+        return false;
+    XSync(d, False);
+    x_error_seen = false;
+    XErrorHandler previous = XSetErrorHandler(note_x_error);
+    bool named = window_property(d, wm, check, self);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return named && !x_error_seen && self == wm;
 }
 
-// Where a window manager runs it is asked to show the window full screen,
-// the desktop's way: panels go, other monitors stay. Without one the
-// desktop-sized window simply goes to the corner.
+// The window the window manager sees: the library draws in a child of it.
+Window top_window()
+{
+    return _xwin.wm_window ? _xwin.wm_window : _xwin.window;
+}
+
+// Asks the window manager, the desktop's way, to show the window full
+// screen or no longer.
+void ask_full_screen_state(Display* d, bool on)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = top_window();
+    event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;  // add or remove the state
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 1;  // asked by an application
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
+// Where a window manager runs it is asked for full screen: panels go, other
+// monitors stay. Without one the desktop-sized window goes to the corner.
 void cover_desktop()
 {
     XLOCK();
     Display* d = _xwin.display;
-    Window top = _xwin.wm_window ? _xwin.wm_window : _xwin.window;
-    if (window_manager_running(d)) {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = top;
-        event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 1;  // add the state
-        event.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
-        event.xclient.data.l[3] = 1;  // asked by an application
-        XSendEvent(d, DefaultRootWindow(d), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    } else {
-        XMoveWindow(d, top, 0, 0);
-    }
+    if (window_manager_running(d))
+        ask_full_screen_state(d, true);
+    else
+        XMoveWindow(d, top_window(), 0, 0);
+    XFlush(d);
+    XUNLOCK();
+}
+
+// The library keeps its window across modes: back from full screen, the
+// window manager lets it go and it takes the window's size again.
+void leave_full_screen(int w, int h)
+{
+    XLOCK();
+    Display* d = _xwin.display;
+    if (window_manager_running(d))
+        ask_full_screen_state(d, false);
+    XResizeWindow(d, top_window(), static_cast<unsigned>(w), static_cast<unsigned>(h));
     XFlush(d);
     XUNLOCK();
 }
@@ -208,6 +248,7 @@ bool open_window()
     const int k = scale_of_window;
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * k, SCREEN_H_PX * k, 0, 0) != 0)
         return false;
+    if (full_screen) leave_full_screen(SCREEN_W_PX * k, SCREEN_H_PX * k);
     full_screen = false;
     shown_scale = k;
     origin_x = origin_y = 0;

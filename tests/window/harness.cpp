@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
 
 #include <jpgalleg.h>
 
@@ -175,26 +176,19 @@ bool GameRun::running()
 
 namespace {
 
-// The window the game draws in and reads keys from: the child of its top
-// window, which full screen moves into a window of its own (with no title).
+// The window the game draws in and reads keys from: the child of its
+// titled window, which a window manager puts in a frame of its own.
 unsigned long drawing_window(Display* d)
 {
     XErrorTrap trap(d);  // a window may go while the tree is walked
-    Window root, parent, *tops = nullptr;
+    Window top = find_window(d, "Dorvanel!");
+    if (!top) return 0;
+    Window root, parent, *children = nullptr;
     unsigned count = 0;
     unsigned long found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &tops, &count))
-        return 0;
-    for (unsigned i = count; i-- > 0 && !found;) {  // topmost first
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, tops[i], &a) || a.map_state != IsViewable) continue;
-        Window* children = nullptr;
-        unsigned n = 0;
-        if (XQueryTree(d, tops[i], &root, &parent, &children, &n) && n > 0)
-            found = children[0];
-        if (children) XFree(children);
-    }
-    if (tops) XFree(tops);
+    if (XQueryTree(d, top, &root, &parent, &children, &count) && count > 0)
+        found = children[0];
+    if (children) XFree(children);
     return found;
 }
 
@@ -262,38 +256,124 @@ void GameRun::window_gone()
     window_ = 0;
 }
 
-Shot GameRun::shot()
+namespace {
+
+// Copies an image of the X server into a shot at (at_x, at_y).
+void copy_image(Shot& s, XImage* image, int at_x, int at_y)
+{
+    for (int y = 0; y < image->height; ++y) {
+        Rgb* out = &s.pixels[static_cast<size_t>((at_y + y) * s.w + at_x)];
+        if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < image->width; ++x)
+                out[x] = {static_cast<int>((row[x] >> 16) & 255), static_cast<int>((row[x] >> 8) & 255),
+                          static_cast<int>(row[x] & 255)};
+            continue;
+        }
+        for (int x = 0; x < image->width; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            out[x] = {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                      static_cast<int>(p & 255)};
+        }
+    }
+}
+
+// One pixel of each k x k block of a rectangle of the root, picked by the X
+// server (RENDER, nearest pixel): only w x h pixels cross the connection.
+XImage* read_root_sampled(Display* d, int x, int y, int w, int h, int k)
+{
+    Window root = DefaultRootWindow(d);
+    XRenderPictureAttributes attributes = {};
+    attributes.subwindow_mode = IncludeInferiors;
+    Picture source = XRenderCreatePicture(d, root, XRenderFindVisualFormat(d, DefaultVisual(d, DefaultScreen(d))),
+                                          CPSubwindowMode, &attributes);
+    Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(w), static_cast<unsigned>(h), 24);
+    Picture target = XRenderCreatePicture(d, pixmap, XRenderFindStandardFormat(d, PictStandardRGB24), 0, nullptr);
+    XTransform transform = {{{XDoubleToFixed(k), 0, XDoubleToFixed(x)},
+                             {0, XDoubleToFixed(k), XDoubleToFixed(y)},
+                             {0, 0, XDoubleToFixed(1)}}};
+    XRenderSetPictureTransform(d, source, &transform);
+    XRenderSetPictureFilter(d, source, FilterNearest, nullptr, 0);
+    XRenderComposite(d, PictOpSrc, source, None, target, 0, 0, 0, 0, 0, 0, static_cast<unsigned>(w),
+                     static_cast<unsigned>(h));
+    XImage* image = XGetImage(d, pixmap, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
+                              ZPixmap);
+    XRenderFreePicture(d, target);
+    XRenderFreePicture(d, source);
+    XFreePixmap(d, pixmap);
+    return image;
+}
+
+}  // namespace
+
+Shot read_root(int x, int y, int w, int h)
 {
     Shot s;
-    // The screen is as big as the game's window or full screen picture.
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 640, 480, AllPlanes,
-                              ZPixmap);
+    s.w = w;
+    s.h = h;
+    s.pixels.resize(static_cast<size_t>(w * h));
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
     if (!image) throw std::runtime_error("XGetImage failed");
-    s.w = image->width;
-    s.h = image->height;
-    s.pixels.resize(static_cast<size_t>(s.w * s.h));
-    if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
-        for (int y = 0; y < s.h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
-            for (int x = 0; x < s.w; ++x)
-                s.pixels[static_cast<size_t>(y * s.w + x)] = {static_cast<int>((row[x] >> 16) & 255),
-                                                              static_cast<int>((row[x] >> 8) & 255),
-                                                              static_cast<int>(row[x] & 255)};
-        }
-        XDestroyImage(image);
-        report_x_errors();
-        return s;
-    }
-    for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x) {
-            unsigned long p = XGetPixel(image, x, y);
-            s.pixels[static_cast<size_t>(y * s.w + x)] = {static_cast<int>((p >> 16) & 255),
-                                                          static_cast<int>((p >> 8) & 255),
-                                                          static_cast<int>(p & 255)};
-        }
+    copy_image(s, image, 0, 0);
     XDestroyImage(image);
     report_x_errors();
     return s;
+}
+
+// The picture fills the window at the largest whole scale, centred: a
+// window of its own size, or the desktop in full screen.
+PictureGeometry GameRun::picture()
+{
+    PictureGeometry g;
+    g.window_w = SCREEN_W_PX;
+    g.window_h = SCREEN_H_PX;
+    if (!window_) return g;
+    XErrorTrap trap(display);  // the window may be going
+    XWindowAttributes a;
+    Window child;
+    if (!XGetWindowAttributes(display, window_, &a)
+        || !XTranslateCoordinates(display, window_, DefaultRootWindow(display), 0, 0, &g.window_x,
+                                  &g.window_y, &child)
+        || trap.caught())
+        return g;
+    g.window_w = a.width;
+    g.window_h = a.height;
+    g.scale = std::max(1, std::min(a.width / SCREEN_W_PX, a.height / SCREEN_H_PX));
+    g.x = g.window_x + (a.width - SCREEN_W_PX * g.scale) / 2;
+    g.y = g.window_y + (a.height - SCREEN_H_PX * g.scale) / 2;
+    return g;
+}
+
+Shot GameRun::shot()
+{
+    return shot_of(SCREEN_AREA);
+}
+
+Shot GameRun::shot_of(const ScreenRect& r)
+{
+    Shot s;
+    s.w = SCREEN_W_PX;
+    s.h = SCREEN_H_PX;
+    s.pixels.resize(static_cast<size_t>(s.w * s.h));
+    PictureGeometry g = picture();
+    XImage* image = g.scale == 1
+                        ? XGetImage(display, DefaultRootWindow(display), g.x + r.x, g.y + r.y,
+                                    static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), AllPlanes,
+                                    ZPixmap)
+                        : read_root_sampled(display, g.x + r.x * g.scale, g.y + r.y * g.scale, r.w,
+                                            r.h, g.scale);
+    if (!image) throw std::runtime_error("XGetImage failed");
+    copy_image(s, image, r.x, r.y);
+    XDestroyImage(image);
+    report_x_errors();
+    return s;
+}
+
+Shot GameRun::window_shot()
+{
+    PictureGeometry g = picture();
+    return read_root(g.window_x, g.window_y, g.window_w, g.window_h);
 }
 
 void GameRun::tap(const std::string& key)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_regions.h"
 #include "virtual_display.h"
 
 struct Rgb {
@@ -19,7 +20,14 @@ struct Rgb {
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-// A 640x480 picture of the window.
+// Where the game's 640x480 picture lies on the virtual desktop: its top
+// left, the whole scale k of its pixels, and the window it is drawn in.
+struct PictureGeometry {
+    int x = 0, y = 0, scale = 1;
+    int window_x = 0, window_y = 0, window_w = 0, window_h = 0;
+};
+
+// A 640x480 picture of the window, or the window itself pixel for pixel.
 struct Shot {
     int w = 0, h = 0;
     std::vector<Rgb> pixels;
@@ -79,7 +87,14 @@ public:
     void kill_now();
     bool running();
 
+    // The game's picture, one pixel per k x k block at any scale.
     Shot shot();
+    // Only one region of the picture (the rest black): a test at 4x reads
+    // no more than one at 1x.
+    Shot shot_of(const ScreenRect& region);
+    // The window the game draws in, every pixel of it.
+    Shot window_shot();
+    PictureGeometry picture();
     // Takes pictures until one satisfies the condition and returns it; when
     // the time is up, fails the test naming what was awaited, saves the last
     // picture as "timeout-<test>" and returns it.
@@ -162,6 +177,9 @@ bool wait_for_selected(GameRun& game, int item, int timeout_ms = WAIT_MS);
 bool showing_menu(const Shot& s);
 // Waits until the menu is up.
 bool wait_for_menu(GameRun& game, int timeout_ms = WAIT_MS);
+
+// A rectangle of the root window, every pixel.
+Shot read_root(int x, int y, int w, int h);
 
 // How many pixels of a rectangle differ between two pictures.
 int differing_pixels(const Shot& a, const Shot& b, int x, int y, int w, int h);

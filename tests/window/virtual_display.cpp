@@ -21,18 +21,66 @@ namespace {
 
 Display* display = nullptr;
 pid_t xvfb_pid = -1;
+pid_t openbox_pid = -1;
+
+struct DesktopKind {
+    int w = 640, h = 480;
+    bool window_manager = false;
+    bool operator==(const DesktopKind& o) const
+    {
+        return w == o.w && h == o.h && window_manager == o.window_manager;
+    }
+};
+DesktopKind wanted, running;
 std::vector<std::string> x_errors;  // reported by the test that made them
 int trap_depth = 0;
 int trapped_errors = 0;
 
 void stop_xvfb()
 {
+    if (openbox_pid > 0) {
+        kill(openbox_pid, SIGTERM);
+        waitpid(openbox_pid, nullptr, 0);
+    }
+    openbox_pid = -1;
     if (display) XCloseDisplay(display);
     display = nullptr;
     if (xvfb_pid > 0) {
         kill(xvfb_pid, SIGTERM);
         waitpid(xvfb_pid, nullptr, 0);
     }
+    xvfb_pid = -1;
+}
+
+// Starts openbox on the display and waits until it has started: it names
+// itself on the root before it takes requests, so the sign is a marker its
+// start-up command leaves once it is ready.
+void start_window_manager()
+{
+    char marker[] = "/tmp/dorvanel-openbox-XXXXXX";
+    int fd = mkstemp(marker);
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    close(fd);
+    unlink(marker);
+    std::string startup = std::string("touch ") + marker;
+    openbox_pid = fork();
+    if (openbox_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int waited_ms = 0; waited_ms < 15000; waited_ms += 10) {
+        if (access(marker, F_OK) == 0) {
+            unlink(marker);
+            return;
+        }
+        sleep_ms(10);
+    }
+    throw std::runtime_error("openbox did not start");
 }
 
 Window search(Display* d, Window w, const char* title)
@@ -103,10 +151,24 @@ std::vector<std::string> take_x_errors()
     return errors;
 }
 
+VirtualDesktop::VirtualDesktop(int w, int h, bool window_manager)
+{
+    wanted = {w, h, window_manager};
+    open_virtual_display();
+}
+
+VirtualDesktop::~VirtualDesktop()
+{
+    wanted = DesktopKind{};
+}
+
 Display* open_virtual_display()
 {
-    if (display)
+    if (display && running == wanted)
         return display;
+    static bool stop_registered = false;
+    if (display) stop_xvfb();
+    running = wanted;
     XSetErrorHandler(record_x_error);
     // Xvfb chooses a free display number itself and writes it to a pipe, so
     // that test programs running side by side never share a server.
@@ -121,7 +183,8 @@ Display* open_virtual_display()
         dup2(null_fd, 1);
         dup2(null_fd, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+        std::string size = std::to_string(running.w) + "x" + std::to_string(running.h) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(),
                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -142,7 +205,9 @@ Display* open_virtual_display()
         throw std::runtime_error("cannot open the display of Xvfb " + name);
     }
     setenv("DISPLAY", name.c_str(), 1);
-    atexit(stop_xvfb);
+    if (!stop_registered) atexit(stop_xvfb);
+    stop_registered = true;
+    if (running.window_manager) start_window_manager();
     return display;
 }
 

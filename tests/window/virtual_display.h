@@ -9,6 +9,16 @@
 #include <vector>
 
 Display* open_virtual_display();
+
+// The virtual desktop a test asks for: its size, and whether a window
+// manager (openbox) runs on it. While one lives, open_virtual_display gives
+// that desktop, starting it anew when the one running differs; afterwards
+// the next open gives the plain 640x480 desktop again.
+class VirtualDesktop {
+public:
+    VirtualDesktop(int w, int h, bool window_manager);
+    ~VirtualDesktop();
+};
 // The X errors made outside any trap since the last call (the harness fails
 // the running test with them).
 std::vector<std::string> take_x_errors();
