@@ -32,6 +32,10 @@ void close_game(GameRun& game)
 }
 
 int late = 0;  // screens that did not show in time
+// The pass of the tour: its folder under the screens folder ("" for the
+// first), and whether the window is saved at its own size.
+std::string pass_folder;
+bool whole_window = false;
 
 // Waits until the window shows what it should, then saves it.
 void save_when(GameRun& game, const std::function<bool(const Shot&)>& shows, const char* name)
@@ -41,7 +45,7 @@ void save_when(GameRun& game, const std::function<bool(const Shot&)>& shows, con
         fprintf(stderr, "screen tour: %s did not show in time\n", name);
         ++late;
     }
-    s.save_png(name);
+    (whole_window ? game.window_shot() : s).save_png(pass_folder + name);
 }
 
 bool ink_shows(const Shot& s, FONT* f, const char* text, int x, int y, Rgb colour)
@@ -163,9 +167,21 @@ void play_screens()
 void staged_screens()
 {
     GameRun stage;
-    stage.start(TOUR_DIR "/stage_screens", {SCREENS_DIR});
+    stage.start(TOUR_DIR "/stage_screens", {SCREENS_DIR "/" + pass_folder});
     if (stage.wait_exit(60000) != 0)
         fprintf(stderr, "screen tour: staging failed:\n%s\n", stage.messages().c_str());
+}
+
+// Every screen once, saved in the pass's folder.
+void tour()
+{
+    for (auto [part, run] : {std::pair{"menu", menu_screens}, {"intro cards", intro_cards},
+                             {"play", play_screens}, {"staged", staged_screens}}) {
+        double start = now_ms();
+        run();
+        printf("screen tour: %s%s screens in %.1f s\n", pass_folder.c_str(), part,
+               (now_ms() - start) / 1000);
+    }
 }
 
 }  // namespace
@@ -174,11 +190,15 @@ int main()
 {
     mkdir(SCREENS_DIR, 0755);
     GameArt::get();
-    for (auto [part, run] : {std::pair{"menu", menu_screens}, {"intro cards", intro_cards},
-                             {"play", play_screens}, {"staged", staged_screens}}) {
-        double start = now_ms();
-        run();
-        printf("screen tour: %s screens in %.1f s\n", part, (now_ms() - start) / 1000);
+    tour();
+    // Again on a 1920x1080 desktop, where the game shows its picture at 2x:
+    // each screen saved as the 1280x960 window shows it.
+    {
+        VirtualDesktop desktop(1920, 1080, false);
+        pass_folder = "2x/";
+        whole_window = true;
+        mkdir(SCREENS_DIR "/2x", 0755);
+        tour();
     }
 
     std::vector<std::string> expected = {
@@ -192,14 +212,15 @@ int main()
         expected.push_back(name);
     }
     int missing = 0;
-    for (const std::string& name : expected) {
-        std::string path = std::string(SCREENS_DIR) + "/" + name + ".png";
-        if (access(path.c_str(), F_OK) != 0) {
-            fprintf(stderr, "screen tour: missing %s\n", path.c_str());
-            ++missing;
+    for (const char* folder : {"", "2x/"})
+        for (const std::string& name : expected) {
+            std::string path = std::string(SCREENS_DIR) + "/" + folder + name + ".png";
+            if (access(path.c_str(), F_OK) != 0) {
+                fprintf(stderr, "screen tour: missing %s\n", path.c_str());
+                ++missing;
+            }
         }
-    }
-    printf("screen tour: %zu of %zu screens in %s, %d shown late\n", expected.size() - missing,
-           expected.size(), SCREENS_DIR, late);
+    printf("screen tour: %zu of %zu screens in %s and %s/2x, %d shown late\n",
+           2 * expected.size() - missing, 2 * expected.size(), SCREENS_DIR, SCREENS_DIR, late);
     return missing == 0 && late == 0 ? 0 : 1;
 }

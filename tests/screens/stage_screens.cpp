@@ -34,15 +34,17 @@ int saved = 0;
 void capture(const char* name)
 {
     rest(40);  // let the window catch up with the flip
-    XImage* image = XGetImage(x_display, DefaultRootWindow(x_display), 0, 0, 640, 480, AllPlanes,
+    // The window at whatever scale it shows the picture, at the desktop's corner.
+    const int w = SCREEN_W, h = SCREEN_H;
+    XImage* image = XGetImage(x_display, DefaultRootWindow(x_display), 0, 0, w, h, AllPlanes,
                               ZPixmap);
     if (!image) return;
     std::string ppm = out_dir + "/" + name + ".ppm";
     FILE* f = fopen(ppm.c_str(), "wb");
     if (f) {
-        fprintf(f, "P6\n640 480\n255\n");
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) {
+        fprintf(f, "P6\n%d %d\n255\n", w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
                 unsigned long p = XGetPixel(image, x, y);
                 unsigned char c[3] = {static_cast<unsigned char>(p >> 16),
                                       static_cast<unsigned char>(p >> 8),
@@ -134,11 +136,11 @@ void stage_credits()
 {
     draw_credits_backdrop();
     CreditsRoll roll;
-    start_credits_roll(roll, SCREEN_W);
+    start_credits_roll(roll, SCREEN_W_PX);
     roll.k = 2;
     roll.picture = kinds[2].image;
     roll.step = roll.centre_steps;
-    roll.x = SCREEN_W / 2 - roll.picture->w;
+    roll.x = SCREEN_W_PX / 2 - roll.picture->w;
     roll.angle = 0;
     roll.moving = false;
     draw_credits_frame(roll);
@@ -146,7 +148,7 @@ void stage_credits()
     capture("credits-character");
 
     roll.k = CREDIT_CHARACTERS - 1;
-    roll.x = SCREEN_W;
+    roll.x = SCREEN_W_PX;
     roll.moving = true;
     roll.goodbye = true;
     draw_credits_backdrop();

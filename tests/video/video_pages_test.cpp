@@ -395,3 +395,39 @@ TEST_F(VideoPages, TicksAndFramesOfPlayAllocateNothing)
 #endif
 
 }  // namespace
+
+// A flip sends only what differs from the page on screen: nothing for a
+// page drawn the same, one label's rectangle for a label that changed, and
+// separate rectangles for changes in the panels and in the playfield.
+TEST_F(VideoPages, AFlipSendsOnlyTheRectanglesThatChanged)
+{
+    clear_to_color(page_a, makecol(30, 60, 90));
+    clear_to_color(page_b, makecol(30, 60, 90));
+    flip_page_on_tick();
+    flip_page_on_tick();
+    EXPECT_EQ(last_presented_pixels(), 0);
+    struct Case { const char* what; ScreenRect changed[2]; int count; long pixels; } cases[] = {
+        {"a menu label", {{250, 238, 120, 21}}, 1, 120L * 21},
+        {"the score panel and the field",
+         {{SCORE_PANEL.x + 7, SCORE_PANEL.y + 4, 80, 14}, {PLAYFIELD_AREA.x + 50, 300, 36, 40}},
+         2, 80L * 14 + 36L * 40},
+    };
+    for (const Case& c : cases) {
+        for (int page = 0; page < 2; ++page) {  // the change on both pages in turn
+            for (int i = 0; i < c.count; ++i) {
+                const ScreenRect& r = c.changed[i];
+                rectfill(draw_page, r.x, r.y, r.right(), r.bottom(), makecol(250, 200, page * 100));
+            }
+            flip_page_on_tick();
+            EXPECT_EQ(last_presented_pixels(), c.pixels) << c.what;
+            const ScreenRect& r = c.changed[c.count - 1];
+            EXPECT_EQ(window_pixel(x, window, r.x + r.w / 2, r.y + r.h / 2),
+                      page == 0 ? 0xfac800u : 0xfac864u)
+                << c.what;
+        }
+        for (int page = 0; page < 2; ++page) {
+            clear_to_color(draw_page, makecol(30, 60, 90));
+            flip_page_on_tick();
+        }
+    }
+}
