@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,9 +17,18 @@ const char* const SCALE_VARIABLE = "DORVANEL_SCALE";
 namespace {
 
 // Columns of the picture compared on their own: the panels left of the
-// playfield's frame change apart from the field and the menus right of it.
-constexpr int BAND_EDGES[] = {0, PLAYFIELD_FRAME_OUTER.x, SCREEN_W_PX};
-constexpr int BAND_COUNT = 2;
+// playfield's frame, the frame in four columns (heads fall apart from each
+// other), and what lies right of it. Narrow bands send less around what
+// moved; every band sends a rectangle of its own.
+constexpr int FIELD_BAND_W = PLAYFIELD_FRAME_OUTER.w / 4;
+constexpr int BAND_EDGES[] = {0,
+                              PLAYFIELD_FRAME_OUTER.x,
+                              PLAYFIELD_FRAME_OUTER.x + FIELD_BAND_W,
+                              PLAYFIELD_FRAME_OUTER.x + 2 * FIELD_BAND_W,
+                              PLAYFIELD_FRAME_OUTER.x + 3 * FIELD_BAND_W,
+                              PLAYFIELD_FRAME_OUTER.x + PLAYFIELD_FRAME_OUTER.w,
+                              SCREEN_W_PX};
+constexpr int BAND_COUNT = 6;
 // Changed rows this close together are sent as one rectangle.
 constexpr int MERGE_GAP_ROWS = 8;
 constexpr int MAX_RECTS = 32;  // more and the rest join the last one
@@ -135,6 +145,35 @@ void leave_full_screen(int w, int h)
     XUNLOCK();
 }
 
+// Index of the first byte that differs between two runs of n bytes, or n;
+// compared a word at a time.
+int first_difference(const unsigned char* a, const unsigned char* b, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t wa, wb;
+        memcpy(&wa, a + i, 8);
+        memcpy(&wb, b + i, 8);
+        if (wa != wb) break;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+// Index of the last byte that differs, or -1.
+int last_difference(const unsigned char* a, const unsigned char* b, int n)
+{
+    int j = n;
+    for (; j >= 8; j -= 8) {
+        uint64_t wa, wb;
+        memcpy(&wa, a + j - 8, 8);
+        memcpy(&wb, b + j - 8, 8);
+        if (wa != wb) break;
+    }
+    while (j > 0 && a[j - 1] == b[j - 1]) --j;
+    return j - 1;
+}
+
 // The first and last columns of a row that differ between two pictures of
 // the same depth, within [from, to); false when none does.
 bool row_change(BITMAP* a, BITMAP* b, int y, int from, int to, int& first, int& last)
@@ -144,11 +183,9 @@ bool row_change(BITMAP* a, BITMAP* b, int y, int from, int to, int& first, int& 
     const unsigned char* rb = b->line[y] + from * bpp;
     const int n = (to - from) * bpp;
     if (memcmp(ra, rb, static_cast<size_t>(n)) == 0) return false;
-    int i = 0, j = n - 1;
-    while (ra[i] == rb[i]) ++i;
-    while (ra[j] == rb[j]) --j;
+    int i = first_difference(ra, rb, n);
     first = from + i / bpp;
-    last = from + j / bpp;
+    last = from + last_difference(ra, rb, n) / bpp;
     return true;
 }
 
