@@ -409,9 +409,16 @@ double GameRun::shows_for(const std::function<bool(const Shot&)>& holds, int at_
 Shot GameRun::wait_for_shot(const std::function<bool(const Shot&)>& holds, const std::string& what,
                             int timeout_ms)
 {
+    return wait_for_shot_of(SCREEN_AREA, holds, what, timeout_ms);
+}
+
+Shot GameRun::wait_for_shot_of(const ScreenRect& region,
+                               const std::function<bool(const Shot&)>& holds,
+                               const std::string& what, int timeout_ms)
+{
     Shot s;
     double start = now_ms();
-    if (wait_until([&] { return holds(s = shot()); }, timeout_ms)) return s;
+    if (wait_until([&] { return holds(s = shot_of(region)); }, timeout_ms)) return s;
     ADD_FAILURE() << "waited " << now_ms() - start << " ms for " << what;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     s.save_png(std::string("timeout-") + (test ? test->test_suite_name() + std::string("-") +

@@ -100,6 +100,9 @@ public:
     // picture as "timeout-<test>" and returns it.
     Shot wait_for_shot(const std::function<bool(const Shot&)>& holds, const std::string& what,
                        int timeout_ms = WAIT_MS);
+    // The same, reading only one region of the picture.
+    Shot wait_for_shot_of(const ScreenRect& region, const std::function<bool(const Shot&)>& holds,
+                          const std::string& what, int timeout_ms = WAIT_MS);
     // xdotool key names: "Up", "Return", "Escape", "s". A tap is a press and
     // a release at once: the buffered reads of the menus and prompts see it.
     void tap(const std::string& key);

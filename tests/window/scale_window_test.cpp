@@ -74,7 +74,8 @@ Rgb root_size()
 void to_display_item(GameRun& game)
 {
     choose(game, 3);
-    game.wait_for_shot([](const Shot& s) { return display_shows(s, "Windowed"); }, "the options");
+    game.wait_for_shot_of(OPTIONS_AREA, [](const Shot& s) { return display_shows(s, "Windowed"); },
+                          "the options");
     game.tap("Down");
     game.tap("Down");
 }
@@ -99,7 +100,8 @@ TEST(ScaleWindow, TheWindowTakesTheLargestScaleThatFitsAndSamplesBackToThePictur
         EXPECT_TRUE(window_is(game, 640 * c.scale, 480 * c.scale));
         EXPECT_EQ(game.picture().scale, c.scale);
         choose(game, 2);
-        Shot table = game.wait_for_shot(showing_table, "the high-score table");
+        game.wait_for_shot_of(MENU_TABLE_AREA, showing_table, "the high-score table");
+        Shot table = game.shot();
         if (reference.pixels.empty()) {
             reference = table;
         } else {
@@ -135,9 +137,10 @@ TEST(ScaleWindow, FullScreenCoversTheDesktopAtTheLargestScaleAndComesBack)
             PictureGeometry g = game.picture();
             return g.window_x == 0 && g.window_y == 0;
         }));
-        Shot full = game.wait_for_shot([](const Shot& s) { return display_shows(s, "Fullscreen"); },
-                                       "\"Fullscreen\" in green");
-        EXPECT_TRUE(showing_menu(full));
+        game.wait_for_shot_of(OPTIONS_AREA,
+                              [](const Shot& s) { return display_shows(s, "Fullscreen"); },
+                              "\"Fullscreen\" in green");
+        EXPECT_TRUE(showing_menu(game.shot()));
         PictureGeometry g = game.picture();
         EXPECT_EQ(g.scale, 2);
         EXPECT_EQ(g.x, 320);
@@ -157,9 +160,9 @@ TEST(ScaleWindow, FullScreenCoversTheDesktopAtTheLargestScaleAndComesBack)
         EXPECT_LT(black_edge, 100);
         game.tap("Left");
         ASSERT_TRUE(window_is(game, 1280, 960));
-        Shot back = game.wait_for_shot([](const Shot& s) { return display_shows(s, "Windowed"); },
-                                       "\"Windowed\" in green");
-        EXPECT_TRUE(showing_menu(back));
+        game.wait_for_shot_of(OPTIONS_AREA, [](const Shot& s) { return display_shows(s, "Windowed"); },
+                              "\"Windowed\" in green");
+        EXPECT_TRUE(showing_menu(game.shot()));
         EXPECT_EQ(game.picture().scale, 2);
         game.press_close_button();
         EXPECT_EQ(game.wait_exit(), 0);
@@ -177,9 +180,9 @@ TEST(ScaleWindow, KeysOneToFourOnDisplayResizeTheWindowToScalesThatFit)
     to_display_item(game);
     auto windowed_at = [&](int w, int h, const char* what) {
         EXPECT_TRUE(window_is(game, w, h)) << what;
-        Shot shown = game.wait_for_shot([](const Shot& x) { return display_shows(x, "Windowed"); },
-                                        what);
-        EXPECT_TRUE(showing_menu(shown)) << what;
+        game.wait_for_shot_of(OPTIONS_AREA, [](const Shot& x) { return display_shows(x, "Windowed"); },
+                              what);
+        EXPECT_TRUE(showing_menu(game.shot())) << what;
     };
     game.tap("1");
     windowed_at(640, 480, "the window at 1x");
