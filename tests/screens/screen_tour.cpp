@@ -185,7 +185,8 @@ int main()
         "menu", "high-scores", "options", "password-prompt", "incorrect-password",
         "intro-bonus-1", "intro-bonus-2", "play", "pause", "game-over", "name-entry",
         "play-full-skewer-powerup", "play-gun-firing", "play-bursts", "play-bomb-flash",
-        "won-message", "credits-character", "credits-goodbye"};
+        "won-message", "credits-character", "credits-bonus-1", "credits-bonus-2",
+        "credits-goodbye"};
     for (int n = 1; n <= 10; ++n) {
         char name[32];
         snprintf(name, sizeof name, "intro-level-%02d", n);
