@@ -409,4 +409,45 @@ TEST(PlayWindow, SmartBombFlashesTheFieldWhiteForAtLeast80Ms)
     EXPECT_LE(flash.longest, 200.0) << "at least " << flash.shortest << " ms";
 }
 
+// No window manager runs here: a window of the test's own takes the focus,
+// as another program would. It takes no room on screen (input only).
+TEST(PlayWindow, LosingTheFocusPausesUntilAKeyOnItsReturn)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    start_playing(game);
+    Display* d = open_virtual_display();
+    XSetWindowAttributes attributes = {};
+    Window other = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, InputOnly,
+                                 CopyFromParent, 0, &attributes);
+    XMapWindow(d, other);
+    XSync(d, False);
+    XSetInputFocus(d, other, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+
+    FONT* f = art.secondary;
+    auto paused_shown = [&](const Shot& s) {
+        return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE) >
+               0.99;
+    };
+    Shot paused = game.wait_for_shot(paused_shown, "\"PAUSED\" once the focus has gone");
+    paused.save_png("play-paused-focus-lost");
+    // Frozen: nothing on screen changes for 700 ms, heads and all.
+    for (double until = now_ms() + 700; now_ms() < until;)
+        ASSERT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
+
+    // The focus comes back: still paused until a key.
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XDestroyWindow(d, other);
+    XSync(d, False);
+    for (double until = now_ms() + 300; now_ms() < until;)
+        ASSERT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
+    game.tap("x");
+    game.wait_for_shot(
+        [&](const Shot& s) { return differing_pixels(paused, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H) > 200; },
+        "play to go on after a key");
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
 }  // namespace
