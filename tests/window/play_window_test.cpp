@@ -154,28 +154,41 @@ TEST(PlayWindow, ArrowsMoveTheSkewerWhichStopsAtBothEdges)
     EXPECT_EQ(game.wait_exit(), 0);
 }
 
-TEST(PlayWindow, PauseFreezesPlayUntilAnyKey)
+// The pause's "PAUSED" over the field.
+bool paused_shown(const Shot& s)
 {
-    GameArt& art = GameArt::get();
-    GameRun game;
-    start_playing(game);
-    FONT* f = art.secondary;
-    auto paused_shown = [&](const Shot& s) {
-        return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE) >
-               0.99;
-    };
-    Shot paused = game.hold_until("p", paused_shown, "\"PAUSED\"");
-    paused.save_png("play-paused");
-    EXPECT_TRUE(paused_shown(paused));
-    // Frozen: nothing on screen changes for 700 ms.
-    for (double until = now_ms() + 700; now_ms() < until;)
+    FONT* f = GameArt::get().secondary;
+    return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE) >
+           0.99;
+}
+
+// Frozen: nothing on screen changes for the given time.
+void expect_frozen(GameRun& game, const Shot& paused, int ms)
+{
+    for (double until = now_ms() + ms; now_ms() < until;)
         ASSERT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
+}
+
+// A key ends the pause and play goes on; then the window is closed.
+void key_resumes_play(GameRun& game, const Shot& paused)
+{
     game.tap("x");
     game.wait_for_shot(
         [&](const Shot& s) { return differing_pixels(paused, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H) > 200; },
         "play to go on after a key");
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
+}
+
+TEST(PlayWindow, PauseFreezesPlayUntilAnyKey)
+{
+    GameRun game;
+    start_playing(game);
+    Shot paused = game.hold_until("p", paused_shown, "\"PAUSED\"");
+    paused.save_png("play-paused");
+    EXPECT_TRUE(paused_shown(paused));
+    expect_frozen(game, paused, 700);
+    key_resumes_play(game, paused);
 }
 
 TEST(PlayWindow, SSilencesTheSoundAndBringsItBack)
@@ -413,7 +426,6 @@ TEST(PlayWindow, SmartBombFlashesTheFieldWhiteForAtLeast80Ms)
 // as another program would. It takes no room on screen (input only).
 TEST(PlayWindow, LosingTheFocusPausesUntilAKeyOnItsReturn)
 {
-    GameArt& art = GameArt::get();
     GameRun game;
     start_playing(game);
     Display* d = open_virtual_display();
@@ -424,30 +436,16 @@ TEST(PlayWindow, LosingTheFocusPausesUntilAKeyOnItsReturn)
     XSync(d, False);
     XSetInputFocus(d, other, RevertToPointerRoot, CurrentTime);
     XSync(d, False);
-
-    FONT* f = art.secondary;
-    auto paused_shown = [&](const Shot& s) {
-        return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE) >
-               0.99;
-    };
     Shot paused = game.wait_for_shot(paused_shown, "\"PAUSED\" once the focus has gone");
     paused.save_png("play-paused-focus-lost");
-    // Frozen: nothing on screen changes for 700 ms, heads and all.
-    for (double until = now_ms() + 700; now_ms() < until;)
-        ASSERT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
+    expect_frozen(game, paused, 700);  // heads and all
 
     // The focus comes back: still paused until a key.
     XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
     XDestroyWindow(d, other);
     XSync(d, False);
-    for (double until = now_ms() + 300; now_ms() < until;)
-        ASSERT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
-    game.tap("x");
-    game.wait_for_shot(
-        [&](const Shot& s) { return differing_pixels(paused, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H) > 200; },
-        "play to go on after a key");
-    game.press_close_button();
-    EXPECT_EQ(game.wait_exit(), 0);
+    expect_frozen(game, paused, 300);
+    key_resumes_play(game, paused);
 }
 
 }  // namespace
