@@ -448,4 +448,40 @@ TEST(PlayWindow, LosingTheFocusPausesUntilAKeyOnItsReturn)
     key_resumes_play(game, paused);
 }
 
+// Full screen grabs the keyboard, which moves the focus about: play
+// started there runs without pausing itself.
+TEST(PlayWindow, PlayStartedInFullScreenDoesNotPauseItself)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    choose(game, 3);
+    game.tap("Down");
+    game.tap("Down");
+    game.tap("Left");
+    ASSERT_TRUE(game.find_window_again());
+    int display_y = 222 + text_height(art.primary) + 20 * 2;  // the options' "Display:" row
+    game.wait_for_shot(
+        [&](const Shot& s) {
+            return ink_match(s, text_ink(art.primary, "Fullscreen", 400, display_y), GREEN) > 0.99;
+        },
+        "full screen chosen");
+    game.tap("Down");
+    game.tap("Return");  // "Back"
+    ASSERT_TRUE(wait_for_selected(game, 3));
+    for (int i = 0; i < 3; ++i) game.tap("Up");
+    ASSERT_TRUE(wait_for_selected(game, 0));
+    game.tap("Return");
+    game.wait_for_shot(in_play, "play to begin", 10000);
+    Shot first = game.shot();
+    game.wait_for_shot(
+        [&](const Shot& s) { return differing_pixels(first, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H - 160) > 200; },
+        "heads to fall");
+    for (double until = now_ms() + 1000; now_ms() < until;)
+        ASSERT_FALSE(paused_shown(game.shot()));
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
 }  // namespace
