@@ -67,6 +67,11 @@ void menu_screens()
     GameRun game;
     open_menu(game);
     save_when(game, [](const Shot& s) { return selected_item(s) == 0; }, "menu");
+    game.tap("F1");
+    save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Keys in play", 14, 35, PEACH); },
+              "how-to-play");
+    game.tap("x");
+    wait_for_selected(game, 0);
     choose(game, 2);
     save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Name", 215, 210, PEACH); },
               "high-scores");
