@@ -1,5 +1,5 @@
 // The in-window test harness: Xvfb, the game as a child process, keys sent
-// with xdotool, pixels read with XGetImage.
+// through the X server's test extension, pixels read with XGetImage.
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -7,6 +7,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <jpgalleg.h>
 
@@ -298,24 +301,23 @@ Shot GameRun::shot()
 
 void GameRun::tap(const std::string& key)
 {
-    run_command("xdotool key --window " + std::to_string(window_) + " " + key + " 2>/dev/null");
+    send_key(key, true);
+    send_key(key, false);
 }
 
 void GameRun::hold(const std::string& key, int ms)
 {
-    std::string window = std::to_string(window_);
-    run_command("xdotool keydown --window " + window + " " + key + " 2>/dev/null");
+    send_key(key, true);
     sleep_ms(ms);
-    run_command("xdotool keyup --window " + window + " " + key + " 2>/dev/null");
+    send_key(key, false);
 }
 
 Shot GameRun::hold_until(const std::string& key, const std::function<bool(const Shot&)>& holds,
                          const std::string& what, int timeout_ms)
 {
-    std::string window = std::to_string(window_);
-    run_command("xdotool keydown --window " + window + " " + key + " 2>/dev/null");
+    send_key(key, true);
     Shot s = wait_for_shot(holds, what + " (" + key + " held)", timeout_ms);
-    run_command("xdotool keyup --window " + window + " " + key + " 2>/dev/null");
+    send_key(key, false);
     return s;
 }
 
@@ -340,34 +342,105 @@ Shot GameRun::wait_for_shot(const std::function<bool(const Shot&)>& holds, const
     return s;
 }
 
-void GameRun::send_key(const std::string& key, bool press)
+namespace {
+
+constexpr int TYPING_MS = 60;  // per character typed
+
+// The display for keys: a held key stays down without the server's repeats,
+// so that a hold lasts as long as the test says, however late it ends.
+Display* keyboard()
 {
-    XKeyEvent event = {};
-    event.type = press ? KeyPress : KeyRelease;
-    event.display = display;
-    event.root = DefaultRootWindow(display);
-    event.time = CurrentTime;
-    event.same_screen = True;
-    event.keycode = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+    static bool repeats_off = false;
+    if (!repeats_off) {
+        XKeyboardControl control = {};
+        control.auto_repeat_mode = AutoRepeatModeOff;
+        XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
+        repeats_off = true;
+    }
+    return display;
+}
+
+// The window that holds the drawing window: the game's own top window (in
+// a window manager's frame, if one runs), or its full screen window.
+Window holder_of(Display* d, Window w)
+{
+    Window root, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count) && children) XFree(children);
+    return parent;
+}
+
+// Presses or releases one key with the modifiers it is typed with, as the
+// keyboard would.
+void fake_key(Display* d, KeyCode code, bool shifted, bool press)
+{
+    KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    if (shifted && press) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, press, CurrentTime);
+    if (shifted && !press) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    XSync(d, False);  // the X server has handled it before the test goes on
+}
+
+}  // namespace
+
+// The X server gives a key to the window that has the focus: the game's
+// window takes it first unless it has it already. No window manager may
+// run, so the harness sets it itself.
+void GameRun::focus_game()
+{
     // The game may be leaving (a key that quits it) or may have made its
-    // window anew: the event then goes to the window it draws in now, and a
-    // game that has gone is no fault of the test's.
+    // window anew: the focus then goes to the window it draws in now, and
+    // a game that has gone is no fault of the test's.
     for (int attempt = 0; attempt < 2; ++attempt) {
         XErrorTrap trap(display);
-        event.window = window_;
-        XSendEvent(display, window_, True, press ? KeyPressMask : KeyReleaseMask,
-                   reinterpret_cast<XEvent*>(&event));
-        if (!trap.caught()) return;
+        Window holder = window_ ? holder_of(display, window_) : 0;
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (holder && (focus == holder || focus == window_)) return;
+        if (holder) XSetInputFocus(display, holder, RevertToParent, CurrentTime);
+        if (holder && !trap.caught()) return;
         if (!find_window(display, "Dorvanel!")) return;
         window_ = drawing_window(display);
     }
-    ADD_FAILURE() << "the game's window took no key " << key;
+    ADD_FAILURE() << "the game's window took no focus";
+}
+
+void GameRun::send_key(const std::string& key, bool press)
+{
+    Display* d = keyboard();
+    KeySym sym = XStringToKeysym(key.c_str());
+    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (!code) {
+        ADD_FAILURE() << "no key " << key;
+        return;
+    }
+    if (press) focus_game();
+    // A release goes out even to a game that has gone: the X server's
+    // keyboard is shared by the next game on it.
+    fake_key(d, code, false, press);
 }
 
 void GameRun::type_text(const std::string& text)
 {
-    run_command("xdotool type --delay 60 --window " + std::to_string(window_) + " '" + text +
-                "' 2>/dev/null");
+    Display* d = keyboard();
+    for (char c : text) {
+        // Printable ASCII characters are their own key symbols.
+        KeySym sym = static_cast<KeySym>(static_cast<unsigned char>(c));
+        KeyCode code = XKeysymToKeycode(d, sym);
+        if (!code) {
+            ADD_FAILURE() << "no key types '" << c << "'";
+            return;
+        }
+        bool shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+        focus_game();
+        // Each key held half the pace, then a pause: 60 ms a character,
+        // which every prompt reads whatever it draws in between.
+        fake_key(d, code, shifted, true);
+        sleep_ms(TYPING_MS / 2);
+        fake_key(d, code, shifted, false);
+        sleep_ms(TYPING_MS / 2);
+    }
 }
 
 bool GameRun::find_window_again(int timeout_ms)
