@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "keyboard.h"
 #include "virtual_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <jpgalleg.h>
 
@@ -178,6 +177,9 @@ bool GameRun::running()
 
 namespace {
 
+constexpr int TAP_MS = 20;     // a key tapped
+constexpr int TYPING_MS = 60;  // per character typed
+
 // The window the game draws in and reads keys from: the child of its top
 // window, which full screen moves into a window of its own (with no title).
 unsigned long drawing_window(Display* d)
@@ -299,10 +301,15 @@ Shot GameRun::shot()
     return s;
 }
 
+// A quick tap, as a finger gives it: the key down for half of it, then the
+// other half for the game to take it (its input is read every 10 ms) before
+// the test looks at the window.
 void GameRun::tap(const std::string& key)
 {
     send_key(key, true);
+    sleep_ms(TAP_MS / 2);
     send_key(key, false);
+    sleep_ms(TAP_MS / 2);
 }
 
 void GameRun::hold(const std::string& key, int ms)
@@ -344,62 +351,27 @@ Shot GameRun::wait_for_shot(const std::function<bool(const Shot&)>& holds, const
 
 namespace {
 
-constexpr int TYPING_MS = 60;  // per character typed
-
 // The display for keys: a held key stays down without the server's repeats,
 // so that a hold lasts as long as the test says, however late it ends.
 Display* keyboard()
 {
     static bool repeats_off = false;
-    if (!repeats_off) {
-        XKeyboardControl control = {};
-        control.auto_repeat_mode = AutoRepeatModeOff;
-        XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
-        repeats_off = true;
-    }
+    if (!repeats_off) keys_without_repeat(display);
+    repeats_off = true;
     return display;
-}
-
-// The window that holds the drawing window: the game's own top window (in
-// a window manager's frame, if one runs), or its full screen window.
-Window holder_of(Display* d, Window w)
-{
-    Window root, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &count) && children) XFree(children);
-    return parent;
-}
-
-// Presses or releases one key with the modifiers it is typed with, as the
-// keyboard would.
-void fake_key(Display* d, KeyCode code, bool shifted, bool press)
-{
-    KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-    if (shifted && press) XTestFakeKeyEvent(d, shift, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, press, CurrentTime);
-    if (shifted && !press) XTestFakeKeyEvent(d, shift, False, CurrentTime);
-    XSync(d, False);  // the X server has handled it before the test goes on
 }
 
 }  // namespace
 
-// The X server gives a key to the window that has the focus: the game's
-// window takes it first unless it has it already. No window manager may
-// run, so the harness sets it itself.
+// No window manager may run: the harness gives the game's window the focus
+// itself, before each press.
 void GameRun::focus_game()
 {
     // The game may be leaving (a key that quits it) or may have made its
     // window anew: the focus then goes to the window it draws in now, and
     // a game that has gone is no fault of the test's.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        XErrorTrap trap(display);
-        Window holder = window_ ? holder_of(display, window_) : 0;
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        if (holder && (focus == holder || focus == window_)) return;
-        if (holder) XSetInputFocus(display, holder, RevertToParent, CurrentTime);
-        if (holder && !trap.caught()) return;
+        if (window_ && focus_holder(display, window_)) return;
         if (!find_window(display, "Dorvanel!")) return;
         window_ = drawing_window(display);
     }
@@ -409,8 +381,7 @@ void GameRun::focus_game()
 void GameRun::send_key(const std::string& key, bool press)
 {
     Display* d = keyboard();
-    KeySym sym = XStringToKeysym(key.c_str());
-    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    KeyCode code = key_code(d, key);
     if (!code) {
         ADD_FAILURE() << "no key " << key;
         return;

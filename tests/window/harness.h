@@ -86,7 +86,8 @@ public:
     Shot wait_for_shot(const std::function<bool(const Shot&)>& holds, const std::string& what,
                        int timeout_ms = WAIT_MS);
     // Keys are named as in X: "Up", "Return", "Escape", "s". A tap is a press
-    // and a release at once: the buffered reads of the menus and prompts see it.
+    // and a release 10 ms later, then 10 ms for the game to take it: the
+    // buffered reads of the menus and prompts see it.
     void tap(const std::string& key);
     // Watches the window while it satisfies the condition, for at most the
     // given time: milliseconds from the call to the first picture that no
