@@ -472,9 +472,9 @@ void input_latency(int scale)
         exit(1);
     }
     char what[80];
-    snprintf(what, sizeof what, "key to skewer moved on screen at %dx, median", shown);
+    snprintf(what, sizeof what, "key to skewer moved at %dx (shown %dx), median", scale, shown);
     figure(what, median(latencies), "ms", "<= 25 ms");
-    snprintf(what, sizeof what, "key to skewer moved on screen at %dx, worst", shown);
+    snprintf(what, sizeof what, "key to skewer moved at %dx (shown %dx), worst", scale, shown);
     figure(what, worst(latencies), "ms", "<= 35 ms");
     figure("presses seen to move the skewer", static_cast<double>(latencies.size()), "",
            quick ? "20" : "100");
