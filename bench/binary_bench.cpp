@@ -561,6 +561,7 @@ ScaleRow scale_costs(int scale, int seconds)
     int walk = 0;
     row.play = cost_over(desktop, game.pid(), seconds,
                          [&] { desktop.hold(walk++ % 2 ? "Left" : "Right", 500); });
+    row.played = row.played && in_play(desktop.shot());  // still playing at the end
     return row;
 }
 
@@ -624,7 +625,7 @@ void scale_table()
             figure(what, (r.menu.program + r.menu.x_server) / (peer.program + peer.x_server), "x",
                    r.asked == 1 ? "<= 1.00" : "<= 1.20");
         }
-        if (r.asked == 2) {
+        if (r.asked == 2 && r.played) {
             snprintf(what, sizeof what, "play at 2x (shown %dx), whole game", r.shown);
             figure(what, r.play.program, "%", "<= 6 % of a core");
             snprintf(what, sizeof what, "play at 2x (shown %dx), X server", r.shown);
