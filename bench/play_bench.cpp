@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/present.h"
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
@@ -103,12 +104,13 @@ void BM_DrawPlayScreen(benchmark::State& state)
 }
 BENCHMARK(BM_DrawPlayScreen)->Unit(benchmark::kMicrosecond);
 
-// Showing a page, the two pages in turn, without any wait.
+// Presenting a page, the two pages in turn, without any wait: what differs
+// between two frames of play is found and sent.
 void BM_ShowPage(benchmark::State& state)
 {
     bool first = true;
     for (auto _ : state) {
-        show_video_bitmap(first ? page_a : page_b);
+        present_page(first ? page_a : page_b);
         first = !first;
     }
 }

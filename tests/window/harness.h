@@ -103,8 +103,9 @@ public:
     // The same, reading only one region of the picture.
     Shot wait_for_shot_of(const ScreenRect& region, const std::function<bool(const Shot&)>& holds,
                           const std::string& what, int timeout_ms = WAIT_MS);
-    // xdotool key names: "Up", "Return", "Escape", "s". A tap is a press and
-    // a release at once: the buffered reads of the menus and prompts see it.
+    // Keys are named as in X: "Up", "Return", "Escape", "s". A tap is a press
+    // and a release 10 ms later, then 10 ms for the game to take it: the
+    // buffered reads of the menus and prompts see it.
     void tap(const std::string& key);
     // Watches the window while it satisfies the condition, for at most the
     // given time: milliseconds from the call to the first picture that no
@@ -117,12 +118,13 @@ public:
     Shot hold_until(const std::string& key, const std::function<bool(const Shot&)>& holds,
                     const std::string& what, int timeout_ms = WAIT_MS);
     void press_close_button();
-    // Sends one key press or release straight to the window (no process in
-    // between, for timing); the key is named as in X ("Right").
+    // Presses or releases one key through the X server's test extension, as
+    // the keyboard does, the game's window focused first (no process in
+    // between, for timing). A held key does not repeat.
     void send_key(const std::string& key, bool press);
     // Process id of the running game, or -1.
     int pid() const { return pid_; }
-    // Types text as key taps.
+    // Types text as keys, at 60 ms a character, with Shift where it takes one.
     void type_text(const std::string& text);
     // The window is made anew by a change of display mode: look it up again.
     bool find_window_again(int timeout_ms = 5000);
@@ -138,6 +140,7 @@ public:
 private:
     bool ended();
     void window_gone();
+    void focus_game();
 
     std::string dir_;
     std::string cwd_;
