@@ -41,6 +41,7 @@ bool full_screen = false;
 BITMAP* shown = nullptr;  // the picture as it is on screen
 BITMAP* strip = nullptr;  // scaled rectangles on their way to the screen
 bool shown_valid = false;
+int whole_pages_due = 0;  // pages still to be compared whole, whatever area is passed
 long presented_pixels = 0;
 ScreenRect changed[MAX_RECTS];
 int changed_count = 0;
@@ -201,13 +202,14 @@ void add_changed(const ScreenRect& r)
     u = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-// Gathers the changed rectangles of one band: rows that differ, joined
-// while the gap between them stays small, each as wide as its rows' changes.
-void find_changes(BITMAP* page, int from, int to)
+// Gathers the changed rectangles of one band between two rows: rows that
+// differ, joined while the gap between them stays small, each as wide as
+// its rows' changes.
+void find_changes(BITMAP* page, int from, int to, int top, int bottom)
 {
     bool open = false;
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    for (int y = 0; y < SCREEN_H_PX; ++y) {
+    for (int y = top; y <= bottom; ++y) {
         int first = 0, last = 0;
         if (!row_change(page, shown, y, from, to, first, last)) continue;
         if (open && y - y1 <= MERGE_GAP_ROWS) {
@@ -340,16 +342,33 @@ void stop_presenting()
     shown_valid = false;
 }
 
-void present_page(BITMAP* page)
+void present_whole_pages_next()
+{
+    whole_pages_due = 2;
+}
+
+void present_page(BITMAP* page, const ScreenRect& within)
 {
     presented_pixels = 0;
     changed_count = 0;
+    ScreenRect area = within;
+    const bool whole = within.x == 0 && within.y == 0 && within.w == SCREEN_W_PX
+                       && within.h == SCREEN_H_PX;
+    if (whole)
+        whole_pages_due = 1;  // the other page is compared whole too
+    else if (whole_pages_due > 0) {
+        area = SCREEN_AREA;
+        --whole_pages_due;
+    }
     if (!shown_valid) {
         add_changed(SCREEN_AREA);
         shown_valid = true;
     } else {
-        for (int band = 0; band < BAND_COUNT; ++band)
-            find_changes(page, BAND_EDGES[band], BAND_EDGES[band + 1]);
+        for (int band = 0; band < BAND_COUNT; ++band) {
+            int from = std::max(BAND_EDGES[band], area.x);
+            int to = std::min(BAND_EDGES[band + 1], area.x + area.w);
+            if (from < to) find_changes(page, from, to, area.y, area.bottom());
+        }
     }
     acquire_screen();
     for (int i = 0; i < changed_count; ++i) send(page, changed[i]);

@@ -39,7 +39,13 @@ bool showing_full_screen();
 bool start_presenting();
 void stop_presenting();
 // Sends the rectangles of the page that differ from what is on screen, each
-// pixel as a k x k block, and remembers the page as shown.
-void present_page(BITMAP* page);
+// pixel as a k x k block, and remembers the page as shown. A screen whose
+// frames change only one area passes it: the rest is not compared, unless
+// a whole picture is due (after a flip of the whole page or a redrawn
+// backdrop, both pages are compared whole once).
+void present_page(BITMAP* page, const ScreenRect& within = SCREEN_AREA);
+// Both pages were drawn anew outside any one area: the next two pages
+// presented are compared whole.
+void present_whole_pages_next();
 // Picture pixels sent by the last present_page.
 long last_presented_pixels();

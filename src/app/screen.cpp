@@ -107,9 +107,9 @@ int64_t refresh_origin_ns = 0;
 int64_t last_shown_refresh = -1;
 bool refresh_pace_installed = false;
 
-void show_draw_page()
+void show_draw_page(const ScreenRect& within = SCREEN_AREA)
 {
-    present_page(draw_page);
+    present_page(draw_page, within);
     draw_page = (draw_page == page_a) ? page_b : page_a;
 }
 
@@ -126,7 +126,7 @@ void install_refresh_pace()
 // X11 showing a page does not wait for the display, so each flip sleeps
 // until the next refresh after the last one shown: frames last as long as
 // on a screen that flips with its retrace, and the screen does not spin.
-void flip_page()
+void flip_page(const ScreenRect& within)
 {
     if (refresh_pace_installed) {
         int64_t refresh = (monotonic_ns() - refresh_origin_ns) / REFRESH_NS;
@@ -136,7 +136,7 @@ void flip_page()
         }
         last_shown_refresh = refresh;
     }
-    show_draw_page();
+    show_draw_page(within);
 }
 
 // Play draws a frame only after a tick has run, so its frames are paced by
@@ -194,6 +194,7 @@ bool honour_switch_in()
 
 void draw_menu_backdrop()
 {
+    present_whole_pages_next();
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
     masked_blit(img_title, page_a, 0, 0, (SCREEN_W_PX - img_title->w) / 2, 0,
                 img_title->w, img_title->h);
@@ -204,6 +205,7 @@ void draw_menu_backdrop()
 
 void draw_play_frame()
 {
+    present_whole_pages_next();
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
     blit(panel_kinds, page_a, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
     for (int i = 0; i < current_level.row_count; ++i)

@@ -67,7 +67,9 @@ void create_video_pages();
 // Starts the 60 Hz pace of flip_page.
 void install_refresh_pace();
 // Shows draw_page at the next display refresh; the screens outside play.
-void flip_page();
+// A screen whose frames change only one area passes it, and only that area
+// is compared with what is on screen.
+void flip_page(const ScreenRect& within = SCREEN_AREA);
 // Shows draw_page at once; play, whose frames follow its ticks.
 void flip_page_on_tick();
 void set_screen_mode(bool windowed);

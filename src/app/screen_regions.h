@@ -44,6 +44,11 @@ constexpr ScreenRect OPTIONS_AREA{230, 220, 350, 240};
 constexpr ScreenRect PASSWORD_AREA{230, 220, 300, 240};
 constexpr int MENU_LABEL_X = 250;  // left edge of the menu's labels
 constexpr int MENU_LABEL_Y = 220;  // top of the first label
+// The menu's hint, "F1: how to play": in the item area below the items,
+// where nothing else is drawn, so the menu's frames redraw it with them.
+constexpr int MENU_HINT_X = 250;
+constexpr int MENU_HINT_BOTTOM = 454;  // the hint's lowest pixel row + 1
+static_assert(MENU_HINT_BOTTOM <= MENU_ITEMS_AREA.y + MENU_ITEMS_AREA.h, "inside the item area");
 
 // The level intro card: its lines stand over the playfield from this row.
 constexpr int INTRO_CARD_TOP = 153;

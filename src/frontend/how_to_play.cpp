@@ -201,8 +201,8 @@ int draw_right_column(BITMAP* target, int x, int y, int w)
 
 void draw_how_to_play_hint(BITMAP* target)
 {
-    textout_ex(target, font_secondary, HOW_TO_PLAY_HINT, HOW_TO_PLAY_HINT_X,
-               HOW_TO_PLAY_HINT_BOTTOM - font_secondary_h, col_white, -1);
+    textout_ex(target, font_secondary, HOW_TO_PLAY_HINT, MENU_HINT_X,
+               MENU_HINT_BOTTOM - font_secondary_h, col_white, -1);
 }
 
 bool draw_how_to_play(BITMAP* target)

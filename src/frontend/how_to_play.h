@@ -4,11 +4,7 @@
 
 #include <allegro.h>
 
-// Where the menu shows its hint, "F1: how to play": in the item area, below
-// the items, where nothing else is drawn.
-constexpr int HOW_TO_PLAY_HINT_X = 250;
-constexpr int HOW_TO_PLAY_HINT_BOTTOM = 454;  // the hint's lowest pixel row + 1
-extern const char* const HOW_TO_PLAY_HINT;
+extern const char* const HOW_TO_PLAY_HINT;  // "F1: how to play", at MENU_HINT_X, MENU_HINT_BOTTOM
 
 // Draws the menu's hint on a page.
 void draw_how_to_play_hint(BITMAP* target);

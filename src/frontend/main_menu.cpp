@@ -164,7 +164,7 @@ void run_main_menu()
             advance_pulse(pulse);
             draw_items(selected, pulse);
             draw_how_to_play_hint(draw_page);
-            flip_page();
+            flip_page(MENU_ITEMS_AREA);
             rest(FRAME_REST_MS);
         }
         switch (readkey() >> 8) {

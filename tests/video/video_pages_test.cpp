@@ -431,3 +431,32 @@ TEST_F(VideoPages, AFlipSendsOnlyTheRectanglesThatChanged)
         }
     }
 }
+
+// The menu's frames compare only its item area: a change elsewhere is not
+// looked for, unless the backdrop was drawn anew on both pages, after which
+// both are compared whole once.
+TEST_F(VideoPages, AFlipWithinAnAreaLooksElsewhereOnlyAfterANewBackdrop)
+{
+    for (int i = 0; i < 4; ++i) {  // whole flips, then frames of the area with nothing new
+        clear_to_color(draw_page, makecol(30, 60, 90));
+        if (i < 2) flip_page(); else flip_page(MENU_ITEMS_AREA);
+    }
+    const ScreenRect label{MENU_LABEL_X, MENU_LABEL_Y, 120, 21};
+    const ScreenRect outside{20, 20, 50, 30};  // left of the item area
+    rectfill(draw_page, label.x, label.y, label.right(), label.bottom(), makecol(250, 200, 0));
+    rectfill(draw_page, outside.x, outside.y, outside.right(), outside.bottom(), col_white);
+    flip_page(MENU_ITEMS_AREA);
+    EXPECT_EQ(last_presented_pixels(), label.w * label.h);
+    EXPECT_EQ(window_pixel(x, window, outside.x + 5, outside.y + 5), 0x1e3c5au);
+
+    draw_play_frame();  // both pages anew, the frame outside the item area
+    const int frame_x = PLAYFIELD_FRAME_OUTER.x, frame_y = 100;
+    for (int i = 0; i < 3; ++i) {
+        flip_page(MENU_ITEMS_AREA);
+        if (i == 0)
+            EXPECT_GT(last_presented_pixels(), 10000) << "the new backdrop is sent";
+        else
+            EXPECT_EQ(last_presented_pixels(), 0) << "frame " << i << " after the backdrop";
+        EXPECT_EQ(window_pixel(x, window, frame_x, frame_y), 0xffffffu) << "frame " << i;
+    }
+}
