@@ -9,7 +9,6 @@
 #include "app/pacing.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
-#include "assets/high_scores.h"
 #include "levels/level_table.h"
 
 const char* const VERSION_TEXT = "1.0 Beta";
@@ -78,15 +77,8 @@ void create_video_pages()
 {
     page_a = create_video_bitmap(SCREEN_W, SCREEN_H);
     page_b = create_video_bitmap(SCREEN_W, SCREEN_H);
-    if (!page_a || !page_b) {
-        // Text mode frees every video bitmap: the pages are forgotten first,
-        // so that shut_down does not destroy one a second time.
-        page_a = page_b = draw_page = nullptr;
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Unable to create two video memory pages\n");
-        shut_down();
-        exit(-1);
-    }
+    if (!page_a || !page_b)
+        exit_with_message("Unable to create two video memory pages\n");
     draw_page = page_a;
     // Where video memory runs short, a memory bitmap composes just as well.
     playfield_buffer = create_video_bitmap(PLAYFIELD_W, PLAYFIELD_H);
@@ -156,12 +148,8 @@ void set_screen_mode(bool windowed)
                             allegro_error);
     }
     if (!set && !try_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480)
-        && !try_gfx_mode(GFX_SAFE, 320, 200)) {
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Unable to set any graphic mode\n%s\n", allegro_error);
-        save_high_scores();  // the table outlives the display
-        exit(-1);
-    }
+        && !try_gfx_mode(GFX_SAFE, 320, 200))
+        exit_with_message("Unable to set any graphic mode\n%s\n", allegro_error);
     create_video_pages();
     set_display_switch_callback(SWITCH_IN, on_switch_in);
     set_close_button_callback(on_close_button);
