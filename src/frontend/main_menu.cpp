@@ -30,7 +30,7 @@ constexpr int PULSE_RED_FLOOR = 60;
 
 // Item area and table area of the menu, restored from the background.
 constexpr int ITEMS_X = 230, ITEMS_Y = 210, ITEMS_W = 350, ITEMS_H = 250;
-constexpr int TABLE_X = 210, TABLE_Y = 210, TABLE_W = 390, TABLE_H = 250;
+constexpr int TABLE_X = 10, TABLE_Y = 210, TABLE_W = 620, TABLE_H = 250;  // with its last line
 
 void restore_background(BITMAP* page, int x, int y, int w, int h)
 {

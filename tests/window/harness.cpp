@@ -370,6 +370,33 @@ void GameRun::type_text(const std::string& text)
                 "' 2>/dev/null");
 }
 
+bool GameRun::wait_for_window_over(const GameRun& other, int timeout_ms)
+{
+    return wait_until([&] { return wait_for_window(500) && window_ != other.window_; },
+                      timeout_ms);
+}
+
+void GameRun::destroy_window()
+{
+    Window top = find_window(display, "Dorvanel!");
+    if (!top) {
+        ADD_FAILURE() << "no window to destroy";
+        return;
+    }
+    XErrorTrap trap(display);
+    XDestroyWindow(display, top);
+    XSync(display, False);
+}
+
+double GameRun::kill_x_server(int signal_number, int timeout_ms)
+{
+    double from = now_ms();
+    display = replace_virtual_display(signal_number);
+    window_ = 0;
+    if (!wait_until([&] { return ended(); }, timeout_ms)) return -1;
+    return now_ms() - from;
+}
+
 bool GameRun::find_window_again(int timeout_ms)
 {
     window_ = 0;

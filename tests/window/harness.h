@@ -102,6 +102,14 @@ public:
     // Sends one key press or release straight to the window (no process in
     // between, for timing); the key is named as in X ("Right").
     void send_key(const std::string& key, bool press);
+    // Waits for a window of this game's that stands over the other game's.
+    bool wait_for_window_over(const GameRun& other, int timeout_ms = WAIT_MS);
+    // Destroys the game's window from outside, as another program may.
+    void destroy_window();
+    // Ends the X server under the game with the signal, then starts a new
+    // one for what follows; milliseconds from then until the game has ended
+    // (-1 if it had not within the time), its status then in wait_exit.
+    double kill_x_server(int signal_number, int timeout_ms = WAIT_MS);
     // Process id of the running game, or -1.
     int pid() const { return pid_; }
     // Types text as key taps.

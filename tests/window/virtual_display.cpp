@@ -142,8 +142,22 @@ Display* open_virtual_display()
         throw std::runtime_error("cannot open the display of Xvfb " + name);
     }
     setenv("DISPLAY", name.c_str(), 1);
-    atexit(stop_xvfb);
+    static bool stopping_at_exit = false;
+    if (!stopping_at_exit) atexit(stop_xvfb);
+    stopping_at_exit = true;
     return display;
+}
+
+Display* replace_virtual_display(int signal_number)
+{
+    if (display) XCloseDisplay(display);
+    display = nullptr;
+    if (xvfb_pid > 0) {
+        kill(xvfb_pid, signal_number);
+        waitpid(xvfb_pid, nullptr, 0);
+    }
+    xvfb_pid = -1;
+    return open_virtual_display();
 }
 
 int virtual_display_pid()

@@ -9,6 +9,9 @@
 #include <vector>
 
 Display* open_virtual_display();
+// Ends the X server with the signal, as a crash or a logout would, under
+// every client it has; then starts a new one for what follows.
+Display* replace_virtual_display(int signal_number);
 // The X errors made outside any trap since the last call (the harness fails
 // the running test with them).
 std::vector<std::string> take_x_errors();
