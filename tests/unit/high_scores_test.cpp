@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -202,6 +203,55 @@ TEST_F(HighScores, ASaveAddsItsRowsToTheTableAsItIsNowOnDisk)
     EXPECT_EQ(read_file(path).find("Mine"), read_file(path).rfind("Mine"));
 }
 
+// Two processes saving 50 times each at once: every read of the file finds
+// ten whole lines, and the end holds the ten best rows of both.
+TEST_F(HighScores, FiftySavesFromTwoProcessesAtOnceNeverTearTheFile)
+{
+    std::string base;
+    for (int i = 0; i < HIGH_SCORE_ROWS; ++i) base += "-1000 Base\n";
+    write_file(path, base);
+    pid_t children[2];
+    for (int who = 0; who < 2; ++who) {
+        children[who] = fork();
+        if (children[who] == 0) {
+            load_high_scores(path.c_str());
+            bool all_saved = true;
+            for (int k = 0; k < 50; ++k) {
+                HighScoreEntry row = {"Even", 2 * k + who};
+                if (who) snprintf(row.name, sizeof row.name, "Odd");
+                place_high_score(row);
+                all_saved = save_high_scores(path.c_str()) && all_saved;
+            }
+            _exit(all_saved ? 0 : 1);
+        }
+    }
+    int reads = 0, torn = 0, statuses[2] = {-1, -1};
+    while (statuses[0] < 0 || statuses[1] < 0) {
+        std::string text = read_file(path);
+        ++reads;
+        int lines = 0;
+        bool whole = !text.empty() && text.back() == '\n';
+        for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+            int score = 0;
+            char name[32];
+            whole = whole && sscanf(text.c_str() + at, "%d %31s", &score, name) == 2;
+            ++lines;
+        }
+        torn += !(whole && lines == HIGH_SCORE_ROWS);
+        for (int who = 0; who < 2; ++who) {
+            int status = 0;
+            if (statuses[who] < 0 && waitpid(children[who], &status, WNOHANG) == children[who])
+                statuses[who] = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        }
+    }
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(statuses[0], 0);  // every save of both went through
+    EXPECT_EQ(statuses[1], 0);
+    load_high_scores(path.c_str());
+    for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
+        expect_row(i, i % 2 ? "Even" : "Odd", 99 - i);
+}
+
 TEST_F(HighScores, MergedRowsGoBelowTheirEqualsAndOnlyTheTenBestStay)
 {
     struct Case { int score; int row; } cases[] = {{1200, 1}, {1201, 0}, {300, -1}, {301, 9}, {950, 3}};
@@ -214,7 +264,9 @@ TEST_F(HighScores, MergedRowsGoBelowTheirEqualsAndOnlyTheTenBestStay)
         for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
             if (std::string(table[i].name) == "New") found = i;
         EXPECT_EQ(found, c.row) << c.score;
-        if (c.row >= 0) EXPECT_STREQ(table[9].name, c.row == 9 ? "New" : "Tibbo") << c.score;
+        if (c.row >= 0) {
+            EXPECT_STREQ(table[9].name, c.row == 9 ? "New" : "Tibbo") << c.score;
+        }
     }
 }
 

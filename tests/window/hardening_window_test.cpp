@@ -190,16 +190,11 @@ TEST(HighScoreFile, UnwritablePlacesLeaveTheGameRunningAndExitingCleanly)
     }
     {
         GameRun game;  // a full disk: a small file system with no room left
-        std::string disk = game.dir() + "/disk";
-        mkdir(disk.c_str(), 0755);
-        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        std::string disk = game.small_disk();
+        if (disk.empty())
             GTEST_SKIP() << "no tmpfs can be mounted here";
-        for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
-            symlink((std::string(GAME_DIR) + "/" + name).c_str(), (disk + "/" + name).c_str());
         write_text(disk + "/high.dat", OLD_TABLE);
-        std::string fill = "dd if=/dev/zero of='" + disk + "/filler' bs=1k 2>/dev/null";
-        EXPECT_NE(system(fill.c_str()), 0);  // dd stops when the disk is full
-        game.set_working_dir(disk);
+        fill_disk(disk);
         EXPECT_EQ(run_to_end(game), 0);
         EXPECT_EQ(read_text(disk + "/high.dat"), OLD_TABLE);
         umount(disk.c_str());

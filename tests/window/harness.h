@@ -102,6 +102,10 @@ public:
     // Sends one key press or release straight to the window (no process in
     // between, for timing); the key is named as in X ("Right").
     void send_key(const std::string& key, bool press);
+    // Mounts a small file system (64 KiB, as root) in the run directory with
+    // links to the game's data and runs the game there; its path, or "" when
+    // none can be mounted.
+    std::string small_disk();
     // Waits for a window of this game's that stands over the other game's.
     bool wait_for_window_over(const GameRun& other, int timeout_ms = WAIT_MS);
     // Destroys the game's window from outside, as another program may.
@@ -179,6 +183,8 @@ bool in_play(const Shot& s);
 // The game-over screen shows its password line.
 bool showing_game_over(const Shot& s);
 
+// Fills a file system until no byte is left.
+void fill_disk(const std::string& disk);
 // A whole file as text ("" when it cannot be read).
 std::string read_text(const std::string& path);
 // Down to an item of the menu (from the first) and Enter, once the menu

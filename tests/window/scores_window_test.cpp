@@ -495,8 +495,9 @@ TEST(ScoresWindow, EveryLostDisplayEndsTheGameWithinTwoSeconds)
             slowest = std::max(slowest, ms);
             if (status < 0) game.kill_now();
         }
-        printf("lost display in the %s: %d of %d ended with status 69, slowest %.0f ms\n",
-               where == GAME_OVER ? "name entry" : WHERE_NAMES[where], ended, runs, slowest);
+        printf("lost display in %s: %d of %d ended with status 69, slowest %.0f ms\n",
+               where == GAME_OVER ? "the name entry" : where == PLAY ? "play" : "the menu", ended,
+               runs, slowest);
     }
 }
 
@@ -535,17 +536,12 @@ bool shows_save_failure(const Shot& s, const std::string& why)
 TEST(ScoresWindow, AFullDiskKeepsTheOldTableAndSaysSo)
 {
     GameRun game;
-    std::string disk = game.dir() + "/disk";
-    mkdir(disk.c_str(), 0755);
-    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    std::string disk = game.small_disk();
+    if (disk.empty())
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
-        symlink((std::string(GAME_DIR) + "/" + name).c_str(), (disk + "/" + name).c_str());
     write_text(disk + "/high.dat", NEGATIVE_TABLE);
-    game.set_working_dir(disk);
     open_menu(game);
-    std::string fill = "dd if=/dev/zero of='" + disk + "/filler' bs=1k 2>/dev/null";
-    EXPECT_NE(system(fill.c_str()), 0);  // dd stops when the disk is full
+    fill_disk(disk);
     go_to_name_entry(game, "Lost");
     game.tap("Return");
     ASSERT_TRUE(wait_for_menu(game));

@@ -148,7 +148,7 @@ Display* open_virtual_display()
     return display;
 }
 
-Display* replace_virtual_display(int signal_number)
+void end_virtual_display(int signal_number)
 {
     if (display) XCloseDisplay(display);
     display = nullptr;
@@ -157,7 +157,6 @@ Display* replace_virtual_display(int signal_number)
         waitpid(xvfb_pid, nullptr, 0);
     }
     xvfb_pid = -1;
-    return open_virtual_display();
 }
 
 int virtual_display_pid()

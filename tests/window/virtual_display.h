@@ -10,8 +10,8 @@
 
 Display* open_virtual_display();
 // Ends the X server with the signal, as a crash or a logout would, under
-// every client it has; then starts a new one for what follows.
-Display* replace_virtual_display(int signal_number);
+// every client it has; open_virtual_display starts a new one.
+void end_virtual_display(int signal_number);
 // The X errors made outside any trap since the last call (the harness fails
 // the running test with them).
 std::vector<std::string> take_x_errors();
