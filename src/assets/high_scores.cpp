@@ -134,9 +134,11 @@ void load_high_scores(const char* path)
     // A file we may not read belongs to someone: it is never written over.
     if (error != ENOENT && error != EISDIR && error != ENOTDIR) {
         table_unreadable = true;
-        char reason[96];
-        snprintf(reason, sizeof reason, "%s cannot be read (%s)", path, strerror(error));
-        tell_save_failure(path, reason);
+        fprintf(stderr, "dorvanel: %s cannot be read (%s); this run plays with the built-in "
+                "table and saves no scores, so that the file stays as it is\n", path,
+                strerror(error));
+        snprintf(save_failure, sizeof save_failure, "Scores not saved: %s cannot be read (%s)",
+                 path, strerror(error));
     }
 }
 
