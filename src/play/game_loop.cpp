@@ -94,6 +94,9 @@ PlayKeys run_pause()
     paused = true;
     pause_key_latch = true;
     if (music_enabled) midi_pause();
+    // "PAUSED" stands over the frame on screen, the heads where they are.
+    BITMAP* shown = (draw_page == page_a) ? page_b : page_a;
+    blit(shown, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     textout_centre_ex(draw_page, font_secondary, "PAUSED", PLAYFIELD_X + PLAYFIELD_W / 2,
                       SCREEN_H / 2 - 15, col_white, -1);
     flip_page();

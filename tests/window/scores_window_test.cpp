@@ -608,9 +608,9 @@ TEST(ScoresWindow, TimeAwayIsNotPlayedThePauseShowsInstead)
     sleep_ms(10000);  // the time away itself, not a wait for the game
     kill(game.pid(), SIGCONT);
     Shot paused = game.wait_for_shot(shows_pause, "\"PAUSED\" after the time away");
-    // One tick at most between the frame shown and the one under "PAUSED".
+    // The frame under "PAUSED" is the one that was on screen.
     int moved = differing_pixels(before, paused, 230, 10, 300, 200);
-    EXPECT_LT(moved, 1500) << "the heads moved while the game was away";
+    EXPECT_LT(moved, 100) << "the heads moved while the game was away";
     EXPECT_GT(game.shows_for(shows_pause, 700), 650);  // it stays paused
     game.tap("Right");
     game.wait_for_shot([](const Shot& s) { return !shows_pause(s) && in_play(s); }, "play again");
