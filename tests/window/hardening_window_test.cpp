@@ -145,6 +145,31 @@ TEST(HighScoreFile, KilledWhileSavingLeavesTheOldTableOrTheNewOneWhole)
     EXPECT_GT(inside_save, 0) << "no kill landed inside a save";
 }
 
+// Every fatal failure ends the same way: the message, status -1, and the
+// table saved once it has been loaded (an ascending table comes back in
+// order), never before.
+TEST(HostileFiles, EveryFatalFailureEndsOneWayAndSavesTheLoadedTable)
+{
+    struct Case { const char* broken; const char* message; bool table_loaded; } cases[] = {
+        {"images/head3a.bmp", "couldn't load images/head3a.bmp", true},
+        {"images.dat", "The data file images.dat is damaged", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.broken);
+        GameRun game;
+        std::string path = std::string(c.broken).find('/') != std::string::npos
+                               ? game.own_images() + "/head3a.bmp"
+                               : game.own_file(c.broken);
+        unlink(path.c_str());
+        write_text(path, "broken");
+        write_text(game.dir() + "/high.dat", OLD_TABLE);
+        game.start();
+        EXPECT_EQ(game.wait_exit(), 255);
+        EXPECT_NE(game.messages().find(c.message), std::string::npos) << game.messages();
+        EXPECT_EQ(read_text(game.dir() + "/high.dat"), c.table_loaded ? NEW_TABLE : OLD_TABLE);
+    }
+}
+
 // A "heads.ini" that is no file (a FIFO, an endless device) is not read:
 // start-up goes on with the default names.
 TEST(HostileFiles, AHeadsIniThatIsNoFileIsNotRead)
