@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/desktop_window.h"
 #include "app/pacing.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
@@ -150,6 +151,7 @@ void set_screen_mode(bool windowed)
     if (!set && !try_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480)
         && !try_gfx_mode(GFX_SAFE, 320, 200))
         exit_with_message("Unable to set any graphic mode\n%s\n", allegro_error);
+    dress_window();
     create_video_pages();
     set_display_switch_callback(SWITCH_IN, on_switch_in);
     set_close_button_callback(on_close_button);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/desktop_window.h"
 #include "app/display_watch.h"
 #include "app/pacing.h"
 #include "app/screen.h"
@@ -133,6 +134,7 @@ void start_up()
     // Every text of the game is plain ASCII; reading bytes as UTF-8 would let
     // a stray byte in a name walk past its terminator.
     set_uformat(U_ASCII);
+    name_window_class();
     if (allegro_init() != 0) {
         // Without a reachable X display the library leaves its reason empty.
         exit_with_message("Unable to initialise the game library\n%s\n",
@@ -147,6 +149,7 @@ void start_up()
         && !try_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480)
         && !try_gfx_mode(GFX_SAFE, 320, 200))
         exit_with_message("Unable to set any graphic mode\n%s\n", allegro_error);
+    dress_window();
 
     install_timer();
     install_refresh_pace();

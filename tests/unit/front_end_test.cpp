@@ -125,7 +125,7 @@ TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
         EXPECT_EQ(ticks_until(roll, k), 80 + 90 + (320 + w + 3) / 4 + 1) << k;  // out: rounded up
     }
     EXPECT_EQ(roll.picture, kinds[9].image);
-    // Barney leaves with the same picture; then the goodbye lasts 113 ticks.
+    // Skarvel leaves with the same picture; then the goodbye lasts 113 ticks.
     int ticks = 0;
     bool saw_same_picture_leaving = false;
     while (!roll.goodbye) {
@@ -142,7 +142,7 @@ TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
     EXPECT_EQ(goodbye, GOODBYE_TICKS);
 }
 
-TEST_F(Credits, HeadsLeaveSkeweredAndPoLeavesAsHeCame)
+TEST_F(Credits, HeadsLeaveSkeweredAndPimmetLeavesAsItCame)
 {
     CreditsRoll roll;
     start_credits_roll(roll, 640);
