@@ -1,8 +1,9 @@
 // The figures of `make bench` that need the real game in a window: start-up
 // time and peak memory, the pace of ticks and frames over a minute of play,
 // the CPU of the menu and of play by thread with the X server's beside it,
-// and the latency from a key press to the first frame that shows the skewer
-// moved, split into where it goes.
+// the same at each whole scale on a desktop of today's size beside a peer
+// game on the same library, and the latency from a key press to the first
+// frame that shows the skewer moved, split into where it goes.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -14,16 +15,23 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "harness.h"
+#include "keyboard.h"
 
 namespace {
 
@@ -50,11 +58,11 @@ struct CpuSnapshot {
     std::map<int, double> threads;  // by thread id
 };
 
-CpuSnapshot cpu_snapshot(int pid)
+CpuSnapshot cpu_snapshot(int pid, int x_server_pid = virtual_display_pid())
 {
     CpuSnapshot s;
     s.process = cpu_seconds(pid);
-    s.x_server = cpu_seconds(virtual_display_pid());
+    s.x_server = cpu_seconds(x_server_pid);
     std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     if (DIR* dir = opendir(tasks.c_str())) {
         while (dirent* e = readdir(dir)) {
@@ -244,29 +252,153 @@ void pacing()
     print_share("play", share_between(before, after, played), "<= 7 % of a core");
 }
 
-// Where the skewer stands, from the bottom rows of the window's picture.
-int skewer_column(Display* d, BITMAP* skewer_picture)
-{
-    XImage* strip = XGetImage(d, DefaultRootWindow(d), 230, 466, 300, 3, AllPlanes, ZPixmap);
-    if (!strip) return -1;
-    int best = -1, best_hits = 0;
-    for (int x = 0; x + skewer_picture->w <= 300; ++x) {
-        int hits = 0;
-        for (int c = 0; c < skewer_picture->w; ++c) {
-            Rgb p = pixel_of(skewer_picture, c, skewer_picture->h - 4);  // screen row 466
-            if (p == Rgb{255, 0, 255}) continue;
-            unsigned long q = XGetPixel(strip, x + c, 0);
-            hits += Rgb{static_cast<int>((q >> 16) & 255), static_cast<int>((q >> 8) & 255),
-                        static_cast<int>(q & 255)} == p;
+// A desktop of today's size for the figures at each scale: an X server of
+// its own, 3840x2160 at 24 bits, with the game's window in its top left
+// corner (no window manager runs).
+class Desktop {
+public:
+    Desktop()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(fds[0]);
+            int null_fd = open("/dev/null", O_WRONLY);
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3840x2160x24",
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
         }
-        if (hits > best_hits) {
-            best_hits = hits;
-            best = x;
-        }
+        close(fds[1]);
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') name_ += c;
+        close(fds[0]);
+        name_ = ":" + name_;
+        display_ = name_.size() > 1 ? XOpenDisplay(name_.c_str()) : nullptr;
+        if (!display_) throw std::runtime_error("cannot start the desktop's X server");
+        keys_without_repeat(display_);
     }
-    XDestroyImage(strip);
-    return best;
-}
+    ~Desktop()
+    {
+        XCloseDisplay(display_);
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Display* display() const { return display_; }
+    int pid() const { return pid_; }
+
+    // Starts a program of a run on this desktop, with more of the environment.
+    void start(GameRun& run, const std::string& program, const std::vector<std::string>& args,
+               const std::vector<std::pair<std::string, std::string>>& env)
+    {
+        std::string harness_display = getenv("DISPLAY");
+        setenv("DISPLAY", name_.c_str(), 1);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        run.start(program, args);
+        for (const auto& e : env) unsetenv(e.first.c_str());
+        setenv("DISPLAY", harness_display.c_str(), 1);
+    }
+
+    // Waits for a program's window by its title; false when the time is up.
+    bool wait_for_window(const char* title)
+    {
+        top_ = 0;
+        wait_until([&] { return (top_ = find_window(display_, title)) != 0 && size().first > 0; });
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        drawing_ = top_;
+        if (top_ && XQueryTree(display_, top_, &root, &parent, &children, &count) && count)
+            drawing_ = children[0];
+        if (children) XFree(children);
+        return top_ != 0;
+    }
+
+    // The window's width and height in pixels.
+    std::pair<int, int> size()
+    {
+        XErrorTrap trap(display_);
+        XWindowAttributes a;
+        if (!top_ || !XGetWindowAttributes(display_, top_, &a) || trap.caught()) return {0, 0};
+        return {a.width, a.height};
+    }
+    // The whole scale the window shows the 640x480 picture at.
+    int scale() { return std::max(1, size().first / 640); }
+
+    // The window's picture at 640x480: the top left pixel of each block.
+    Shot shot()
+    {
+        int k = scale();
+        Shot s;
+        s.w = 640;
+        s.h = 480;
+        s.pixels.resize(640 * 480);
+        XErrorTrap trap(display_);
+        XImage* image = XGetImage(display_, top_, 0, 0, 640 * k, 480 * k, AllPlanes, ZPixmap);
+        if (!image) return s;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                unsigned long p = XGetPixel(image, x * k, y * k);
+                s.pixels[static_cast<size_t>(y * 640 + x)] = {static_cast<int>((p >> 16) & 255),
+                                                              static_cast<int>((p >> 8) & 255),
+                                                              static_cast<int>(p & 255)};
+            }
+        XDestroyImage(image);
+        return s;
+    }
+    bool wait_for_shot(const std::function<bool(const Shot&)>& holds)
+    {
+        return wait_until([&] { return holds(shot()); });
+    }
+
+    // Presses or releases a key in the window, as the keyboard does.
+    void key(const char* name, bool press)
+    {
+        if (press) focus_holder(display_, drawing_);
+        fake_key(display_, key_code(display_, name), false, press);
+    }
+    void hold(const char* name, int ms)
+    {
+        key(name, true);
+        sleep_ms(ms);
+        key(name, false);
+    }
+
+    // Where the skewer stands, from the window's row 466 (the skewer's
+    // fourth row from the bottom), sampled a pixel a block.
+    int skewer_column(BITMAP* skewer_picture)
+    {
+        int k = scale();
+        XImage* strip = XGetImage(display_, top_, 230 * k, 466 * k, 300 * k, 1, AllPlanes, ZPixmap);
+        if (!strip) return -1;
+        int best = -1, best_hits = 0;
+        for (int x = 0; x + skewer_picture->w <= 300; ++x) {
+            int hits = 0;
+            for (int c = 0; c < skewer_picture->w; ++c) {
+                Rgb p = pixel_of(skewer_picture, c, skewer_picture->h - 4);
+                if (p == Rgb{255, 0, 255}) continue;
+                unsigned long q = XGetPixel(strip, (x + c) * k, 0);
+                hits += Rgb{static_cast<int>((q >> 16) & 255), static_cast<int>((q >> 8) & 255),
+                            static_cast<int>(q & 255)} == p;
+            }
+            if (hits > best_hits) {
+                best_hits = hits;
+                best = x;
+            }
+        }
+        XDestroyImage(strip);
+        return best;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+    Display* display_ = nullptr;
+    Window top_ = 0, drawing_ = 0;
+};
 
 int64_t now_ns()
 {
@@ -289,50 +421,61 @@ double worst(const std::vector<double>& v)
 // each press (DORVANEL_STATS, same monotonic clock) splits the time into
 // the X server, the library's input thread, the wait for our tick, and our
 // drawing and flip.
-void input_latency()
+void input_latency(int scale)
 {
-    Display* d = open_virtual_display();
     BITMAP* skewer_picture = GameArt::get().skewer;
+    Desktop desktop;
     GameRun game;
     std::string stats = game.dir() + "/stats.txt";
-    setenv("DORVANEL_STATS", stats.c_str(), 1);
-    game.start();
-    unsetenv("DORVANEL_STATS");
-    game.wait_for_window();
-    game.hold("Return", 80);
-    sleep_ms(4000);
+    desktop.start(game, GAME_DIR "/dorvanel", {},
+                  {{"DORVANEL_STATS", stats}, {"DORVANEL_SCALE", std::to_string(scale)}});
+    if (!desktop.wait_for_window("Dorvanel!") || !desktop.wait_for_shot(showing_menu)) {
+        printf("no menu at %dx\n", scale);
+        exit(1);
+    }
+    desktop.hold("Return", 80);
+    desktop.wait_for_shot(in_play);
     struct Sent { int64_t sent_ns, delivered_ns; double seen_ms; };
     std::vector<Sent> sent;
     std::vector<double> latencies;
     const int presses = quick ? 20 : 100;
     for (int press = 0; press < presses; ++press) {
         const char* key = press % 2 ? "Left" : "Right";
-        int before = skewer_column(d, skewer_picture);
+        int before = desktop.skewer_column(skewer_picture);
         auto start = Clock::now();
         int64_t sent_ns = now_ns();
-        game.send_key(key, true);
-        XSync(d, False);  // the X server has handled the press and passed it on
+        desktop.key(key, true);  // returns once the X server has passed it on
         int64_t delivered_ns = now_ns();
         double latency = -1;
         while (ms_since(start) < 500) {
-            if (skewer_column(d, skewer_picture) != before) {
+            if (desktop.skewer_column(skewer_picture) != before) {
                 latency = ms_since(start);
                 break;
             }
         }
-        game.send_key(key, false);
+        desktop.key(key, false);
         if (latency >= 0) latencies.push_back(latency);
         sent.push_back({sent_ns, delivered_ns, latency});
         sleep_ms(60 + press % 7 * 5);
     }
-    game.press_close_button();
+    int shown = desktop.scale();
+    // The game records the presses when its play ends: Esc, the game-over
+    // screen, Enter, the menu, Esc.
+    desktop.hold("Escape", 100);
+    desktop.wait_for_shot(showing_game_over);
+    desktop.hold("Return", 100);
+    desktop.wait_for_shot(showing_menu);
+    desktop.hold("Escape", 100);
     game.wait_exit();
     if (latencies.empty()) {
         printf("no press was seen to move the skewer\n");
         exit(1);
     }
-    figure("key to skewer moved on screen, median", median(latencies), "ms", "<= 25 ms");
-    figure("key to skewer moved on screen, worst", worst(latencies), "ms", "<= 35 ms");
+    char what[80];
+    snprintf(what, sizeof what, "key to skewer moved at %dx (shown %dx), median", scale, shown);
+    figure(what, median(latencies), "ms", "<= 25 ms");
+    snprintf(what, sizeof what, "key to skewer moved at %dx (shown %dx), worst", scale, shown);
+    figure(what, worst(latencies), "ms", "<= 35 ms");
     figure("presses seen to move the skewer", static_cast<double>(latencies.size()), "",
            quick ? "20" : "100");
 
@@ -363,7 +506,6 @@ void input_latency()
         {"  our frame drawn and shown", draw_flip, "ours"},
         {"  the bench sees it on screen", to_seen, "measuring"},
     };
-    char what[80];
     for (const Part& p : parts) {
         snprintf(what, sizeof what, "%s, median", p.what);
         figure(what, median(p.v), "ms", p.whose);
@@ -373,12 +515,132 @@ void input_latency()
     figure("  presses the game recorded", static_cast<double>(to_tick.size()), "", "");
 }
 
+// What a program and the X server it feeds use, in % of a core, while the
+// walk (or nothing) goes on for the given time.
+struct Cost {
+    double program = 0, x_server = 0;
+};
+
+Cost cost_over(Desktop& desktop, int pid, int seconds, const std::function<void()>& step = nullptr)
+{
+    CpuSnapshot before = cpu_snapshot(pid, desktop.pid());
+    auto start = Clock::now();
+    while (ms_since(start) < seconds * 1000.0) {
+        if (step)
+            step();
+        else
+            sleep_ms(100);
+    }
+    CpuShare c = share_between(before, cpu_snapshot(pid, desktop.pid()), ms_since(start) / 1000);
+    return {c.process, c.x_server};
+}
+
+struct ScaleRow {
+    int asked = 0, shown = 0, w = 0, h = 0;
+    Cost menu, play;
+    bool played = false;
+};
+
+// The game at one scale: the menu standing, then the first level with the
+// skewer walking to and fro (seed 77, the same game at every scale).
+ScaleRow scale_costs(int scale, int seconds)
+{
+    ScaleRow row;
+    row.asked = scale;
+    Desktop desktop;
+    GameRun game;
+    desktop.start(game, GAME_DIR "/dorvanel", {},
+                  {{"DORVANEL_SCALE", std::to_string(scale)}, {"DORVANEL_SEED", "77"}});
+    if (!desktop.wait_for_window("Dorvanel!") || !desktop.wait_for_shot(showing_menu)) return row;
+    std::tie(row.w, row.h) = desktop.size();
+    row.shown = desktop.scale();
+    sleep_ms(1000);
+    row.menu = cost_over(desktop, game.pid(), seconds);
+    desktop.hold("Return", 80);
+    row.played = desktop.wait_for_shot(in_play);
+    int walk = 0;
+    row.play = cost_over(desktop, game.pid(), seconds,
+                         [&] { desktop.hold(walk++ % 2 ? "Left" : "Right", 500); });
+    row.played = row.played && in_play(desktop.shot());  // still playing at the end
+    return row;
+}
+
+// Debian's kball at its title screen, in a window at our colour depth: a
+// peer on the same library, measured the same way.
+bool peer_cost(int seconds, Cost& cost)
+{
+    const char* kball = "/usr/games/kball";
+    if (access(kball, X_OK) != 0) return false;
+    Desktop desktop;
+    GameRun run;
+    desktop.start(run, kball, {"-w", "-bpp32"}, {});
+    if (!desktop.wait_for_window("KBall")) return false;
+    sleep_ms(3000);  // past its start-up, on the title screen
+    cost = cost_over(desktop, run.pid(), seconds);
+    return true;
+}
+
+// The cost of presenting at each whole scale, in the menu and in play,
+// beside kball's, each on a 3840x2160 desktop of its own, in one run.
+void scale_table()
+{
+    const int seconds = quick ? 1 : 10;
+    Cost peer;
+    bool have_peer = peer_cost(seconds, peer);
+    std::vector<ScaleRow> rows;
+    for (int scale = 1; scale <= 4; ++scale) rows.push_back(scale_costs(scale, seconds));
+
+    printf("\nCPU on a 3840x2160 desktop, %d s each, %% of a core:\n", seconds);
+    printf("%-18s %-10s %8s %8s %8s   %8s %8s %8s\n", "", "", "menu", "", "", "play", "", "");
+    printf("%-18s %-10s %8s %8s %8s   %8s %8s %8s\n", "", "window", "game", "X", "both", "game",
+           "X", "both");
+    for (const ScaleRow& r : rows) {
+        char what[40], size[24];
+        snprintf(what, sizeof what, "DORVANEL_SCALE=%d", r.asked);
+        snprintf(size, sizeof size, "%dx%d", r.w, r.h);
+        printf("%-18s %-10s %8.2f %8.2f %8.2f   ", what, size, r.menu.program, r.menu.x_server,
+               r.menu.program + r.menu.x_server);
+        if (r.played)
+            printf("%8.2f %8.2f %8.2f\n", r.play.program, r.play.x_server,
+                   r.play.program + r.play.x_server);
+        else
+            printf("%8s\n", "no play");
+    }
+    if (have_peer)
+        printf("%-18s %-10s %8.2f %8.2f %8.2f   %8s\n", "kball, title", "640x480", peer.program,
+               peer.x_server, peer.program + peer.x_server, "-");
+    else
+        printf("kball is not installed: no peer to compare with\n");
+    printf("\n");
+
+    for (const ScaleRow& r : rows) {
+        if (!r.shown) {
+            printf("no menu at DORVANEL_SCALE=%d\n", r.asked);
+            exit(1);
+        }
+        char what[80];
+        if (have_peer && (r.asked == 1 || r.asked == 2)) {
+            snprintf(what, sizeof what, "menu at %dx (shown %dx), game and X server to kball's",
+                     r.asked, r.shown);
+            figure(what, (r.menu.program + r.menu.x_server) / (peer.program + peer.x_server), "x",
+                   r.asked == 1 ? "<= 1.00" : "<= 1.20");
+        }
+        if (r.asked == 2 && r.played) {
+            snprintf(what, sizeof what, "play at 2x (shown %dx), whole game", r.shown);
+            figure(what, r.play.program, "%", "<= 6 % of a core");
+            snprintf(what, sizeof what, "play at 2x (shown %dx), X server", r.shown);
+            figure(what, r.play.x_server, "%", "<= 3 % of a core");
+        }
+    }
+}
+
 }  // namespace
 
 int main()
 {
     GameArt::get();
-    const char* only = getenv("BENCH_ONLY");  // one measurement: startup, menu, pacing, latency
+    // One measurement: startup, menu, pacing, scales, latency.
+    const char* only = getenv("BENCH_ONLY");
     auto wanted = [only](const char* name) { return !only || std::string(only) == name; };
     if (wanted("startup")) start_up_figures();
     if (wanted("menu")) {
@@ -386,6 +648,10 @@ int main()
         library_floor();
     }
     if (wanted("pacing")) pacing();
-    if (wanted("latency")) input_latency();
+    if (wanted("scales")) scale_table();
+    if (wanted("latency")) {
+        input_latency(1);
+        input_latency(2);
+    }
     return 0;
 }

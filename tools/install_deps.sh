@@ -13,7 +13,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core fontconfig     # fonts
   librsvg2-bin imagemagick                         # pictures from SVG
   abcmidi sox timgm6mb-soundfont                   # tunes, effects, the MIDI patch set
-  xvfb xdotool x11-apps x11-utils util-linux mount # the in-window tests (setpriv, a tmpfs)
+  xvfb libxtst-dev x11-apps x11-utils util-linux mount # the in-window tests (setpriv, a tmpfs)
   dpkg-dev lintian desktop-file-utils appstream    # the package and its checks
   man-db groff-base                                # the manual page
 )

@@ -1,12 +1,14 @@
 // The in-window test harness: Xvfb, the game as a child process, keys sent
-// with xdotool, pixels read with XGetImage.
+// through the X server's test extension, pixels read with XGetImage.
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "keyboard.h"
 #include "virtual_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 
 #include <jpgalleg.h>
 
@@ -176,6 +178,9 @@ bool GameRun::running()
 
 namespace {
 
+constexpr int TAP_MS = 20;     // a key tapped
+constexpr int TYPING_MS = 60;  // per character typed
+
 // The window the game draws in and reads keys from: the child of its top
 // window, which full screen moves into a window of its own (with no title).
 unsigned long drawing_window(Display* d)
@@ -297,26 +302,30 @@ Shot GameRun::shot()
     return s;
 }
 
+// A quick tap, as a finger gives it: the key down for half of it, then the
+// other half for the game to take it (its input is read every 10 ms) before
+// the test looks at the window.
 void GameRun::tap(const std::string& key)
 {
-    run_command("xdotool key --window " + std::to_string(window_) + " " + key + " 2>/dev/null");
+    send_key(key, true);
+    sleep_ms(TAP_MS / 2);
+    send_key(key, false);
+    sleep_ms(TAP_MS / 2);
 }
 
 void GameRun::hold(const std::string& key, int ms)
 {
-    std::string window = std::to_string(window_);
-    run_command("xdotool keydown --window " + window + " " + key + " 2>/dev/null");
+    send_key(key, true);
     sleep_ms(ms);
-    run_command("xdotool keyup --window " + window + " " + key + " 2>/dev/null");
+    send_key(key, false);
 }
 
 Shot GameRun::hold_until(const std::string& key, const std::function<bool(const Shot&)>& holds,
                          const std::string& what, int timeout_ms)
 {
-    std::string window = std::to_string(window_);
-    run_command("xdotool keydown --window " + window + " " + key + " 2>/dev/null");
+    send_key(key, true);
     Shot s = wait_for_shot(holds, what + " (" + key + " held)", timeout_ms);
-    run_command("xdotool keyup --window " + window + " " + key + " 2>/dev/null");
+    send_key(key, false);
     return s;
 }
 
@@ -341,34 +350,69 @@ Shot GameRun::wait_for_shot(const std::function<bool(const Shot&)>& holds, const
     return s;
 }
 
-void GameRun::send_key(const std::string& key, bool press)
+namespace {
+
+// The display for keys: a held key stays down without the server's repeats,
+// so that a hold lasts as long as the test says, however late it ends.
+Display* keyboard()
 {
-    XKeyEvent event = {};
-    event.type = press ? KeyPress : KeyRelease;
-    event.display = display;
-    event.root = DefaultRootWindow(display);
-    event.time = CurrentTime;
-    event.same_screen = True;
-    event.keycode = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+    static bool repeats_off = false;
+    if (!repeats_off) keys_without_repeat(display);
+    repeats_off = true;
+    return display;
+}
+
+}  // namespace
+
+// No window manager may run: the harness gives the game's window the focus
+// itself, before each press.
+void GameRun::focus_game()
+{
     // The game may be leaving (a key that quits it) or may have made its
-    // window anew: the event then goes to the window it draws in now, and a
-    // game that has gone is no fault of the test's.
+    // window anew: the focus then goes to the window it draws in now, and
+    // a game that has gone is no fault of the test's.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        XErrorTrap trap(display);
-        event.window = window_;
-        XSendEvent(display, window_, True, press ? KeyPressMask : KeyReleaseMask,
-                   reinterpret_cast<XEvent*>(&event));
-        if (!trap.caught()) return;
+        if (window_ && focus_holder(display, window_)) return;
         if (!find_window(display, "Dorvanel!")) return;
         window_ = drawing_window(display);
     }
-    ADD_FAILURE() << "the game's window took no key " << key;
+    ADD_FAILURE() << "the game's window took no focus";
+}
+
+void GameRun::send_key(const std::string& key, bool press)
+{
+    Display* d = keyboard();
+    KeyCode code = key_code(d, key);
+    if (!code) {
+        ADD_FAILURE() << "no key " << key;
+        return;
+    }
+    if (press) focus_game();
+    // A release goes out even to a game that has gone: the X server's
+    // keyboard is shared by the next game on it.
+    fake_key(d, code, false, press);
 }
 
 void GameRun::type_text(const std::string& text)
 {
-    run_command("xdotool type --delay 60 --window " + std::to_string(window_) + " '" + text +
-                "' 2>/dev/null");
+    Display* d = keyboard();
+    for (char c : text) {
+        // Printable ASCII characters are their own key symbols.
+        KeySym sym = static_cast<KeySym>(static_cast<unsigned char>(c));
+        KeyCode code = XKeysymToKeycode(d, sym);
+        if (!code) {
+            ADD_FAILURE() << "no key types '" << c << "'";
+            return;
+        }
+        bool shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+        focus_game();
+        // Each key held half the pace, then a pause: 60 ms a character,
+        // which every prompt reads whatever it draws in between.
+        fake_key(d, code, shifted, true);
+        sleep_ms(TYPING_MS / 2);
+        fake_key(d, code, shifted, false);
+        sleep_ms(TYPING_MS / 2);
+    }
 }
 
 std::string GameRun::small_disk()

@@ -85,8 +85,9 @@ public:
     // picture as "timeout-<test>" and returns it.
     Shot wait_for_shot(const std::function<bool(const Shot&)>& holds, const std::string& what,
                        int timeout_ms = WAIT_MS);
-    // xdotool key names: "Up", "Return", "Escape", "s". A tap is a press and
-    // a release at once: the buffered reads of the menus and prompts see it.
+    // Keys are named as in X: "Up", "Return", "Escape", "s". A tap is a press
+    // and a release 10 ms later, then 10 ms for the game to take it: the
+    // buffered reads of the menus and prompts see it.
     void tap(const std::string& key);
     // Watches the window while it satisfies the condition, for at most the
     // given time: milliseconds from the call to the first picture that no
@@ -99,8 +100,9 @@ public:
     Shot hold_until(const std::string& key, const std::function<bool(const Shot&)>& holds,
                     const std::string& what, int timeout_ms = WAIT_MS);
     void press_close_button();
-    // Sends one key press or release straight to the window (no process in
-    // between, for timing); the key is named as in X ("Right").
+    // Presses or releases one key through the X server's test extension, as
+    // the keyboard does, the game's window focused first (no process in
+    // between, for timing). A held key does not repeat.
     void send_key(const std::string& key, bool press);
     // Mounts a small file system (64 KiB, as root) in the run directory with
     // links to the game's data and runs the game there; its path, or "" when
@@ -116,7 +118,7 @@ public:
     double kill_x_server(int signal_number, int timeout_ms = WAIT_MS);
     // Process id of the running game, or -1.
     int pid() const { return pid_; }
-    // Types text as key taps.
+    // Types text as keys, at 60 ms a character, with Shift where it takes one.
     void type_text(const std::string& text);
     // The window is made anew by a change of display mode: look it up again.
     bool find_window_again(int timeout_ms = 5000);
@@ -132,6 +134,7 @@ public:
 private:
     bool ended();
     void window_gone();
+    void focus_game();
 
     std::string dir_;
     std::string cwd_;
