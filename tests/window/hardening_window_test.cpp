@@ -185,6 +185,7 @@ TEST(HostileFiles, AHeadsIniThatIsNoFileIsNotRead)
         game.start();
         ASSERT_TRUE(game.wait_for_window()) << "start-up hung";
         ASSERT_TRUE(wait_for_menu(game));
+        ASSERT_GT(game.pid(), 0);  // kill(-1) would signal every process
         kill(game.pid(), SIGTERM);
         EXPECT_EQ(game.wait_exit(), 0);
     }

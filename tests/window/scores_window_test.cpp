@@ -109,7 +109,7 @@ TEST(ScoresWindow, CloseButtonOrStopSignalKeepsTheScoreUnnamedAndExitsCleanly)
         go_to(game, c.where);
         if (c.how == CLOSE)
             game.press_close_button();
-        else
+        else if (game.pid() > 0)  // never kill(-1): that signals every process
             kill(game.pid(), c.how);
         EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
         std::string table = read_text(game.dir() + "/high.dat");
@@ -603,10 +603,12 @@ TEST(ScoresWindow, TimeAwayIsNotPlayedThePauseShowsInstead)
     Shot start = game.shot();
     game.wait_for_shot([&](const Shot& s) { return differing_pixels(start, s, 230, 10, 300, 200) > 200; },
                        "heads falling");
-    kill(game.pid(), SIGSTOP);
+    ASSERT_GT(game.pid(), 0) << "the game has gone";  // kill(-1) would stop every process
+    int pid = game.pid();
+    kill(pid, SIGSTOP);
     Shot before = game.shot();
     sleep_ms(10000);  // the time away itself, not a wait for the game
-    kill(game.pid(), SIGCONT);
+    kill(pid, SIGCONT);
     Shot paused = game.wait_for_shot(shows_pause, "\"PAUSED\" after the time away");
     // The frame under "PAUSED" is the one that was on screen.
     int moved = differing_pixels(before, paused, 230, 10, 300, 200);
