@@ -36,19 +36,24 @@ if ! mkdir -p -- "$folder" 2>/dev/null || [ ! -w "$folder" ]; then
     fail "cannot make the folder $folder for your scores and settings (check that you may write there, or set XDG_DATA_HOME)"
 fi
 
-# Links to what the game ships; the player's own files and folders of the same
-# name stay as they are, and links left over from an older version go.
+# Links to what the game ships. Only links this script made (links into the
+# shipped data) are renewed, and those left over from an older version go;
+# every other entry of the player's, their own links included, stays as is.
+ours() {
+    [ -L "$1" ] || return 1
+    case $(readlink -- "$1") in */share/games/dorvanel/*) return 0 ;; esac
+    return 1
+}
 for link in "$folder"/* ; do
-    [ -L "$link" ] || continue
     case ${link##*/} in high.dat|heads.ini) continue ;; esac
-    case $(readlink -- "$link") in
-        */share/games/dorvanel/*) [ -e "$data/${link##*/}" ] || rm -f -- "$link" ;;
-    esac
+    if ours "$link" && [ ! -e "$data/${link##*/}" ]; then
+        rm -f -- "$link"
+    fi
 done
 for item in "$data"/*; do
     name=${item##*/}
     case $name in high.dat|heads.ini) continue ;; esac
-    if [ -L "$folder/$name" ] || [ ! -e "$folder/$name" ]; then
+    if ours "$folder/$name" || { [ ! -e "$folder/$name" ] && [ ! -L "$folder/$name" ]; }; then
         ln -sfn -- "$item" "$folder/$name" || fail "cannot link $item into $folder"
     fi
 done

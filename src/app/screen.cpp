@@ -11,7 +11,6 @@
 #include "app/present.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
-#include "assets/high_scores.h"
 #include "levels/level_table.h"
 
 const char* const VERSION_TEXT = "1.0 Beta";
@@ -84,17 +83,8 @@ void create_video_pages()
 {
     page_a = create_system_bitmap(SCREEN_W_PX, SCREEN_H_PX);
     page_b = create_system_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-    if (!page_a || !page_b || !start_presenting()) {
-        // The pages go before text mode, so that shut_down finds none left.
-        if (page_a) destroy_bitmap(page_a);
-        if (page_b) destroy_bitmap(page_b);
-        page_a = page_b = draw_page = nullptr;
-        stop_presenting();
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Unable to create two video memory pages\n");
-        shut_down();
-        exit(-1);
-    }
+    if (!page_a || !page_b || !start_presenting())
+        exit_with_message("Unable to create two video memory pages\n");
     draw_page = page_a;
     playfield_buffer = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
 }
@@ -161,12 +151,8 @@ void set_screen_mode(bool windowed)
             allegro_message("Unable to set windowed mode. Trying fullscreen mode\n%s\n",
                             allegro_error);
     }
-    if (!set && !open_full_screen() && !open_fallback_mode()) {
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Unable to set any graphic mode\n%s\n", allegro_error);
-        save_high_scores();  // the table outlives the display
-        exit(-1);
-    }
+    if (!set && !open_full_screen() && !open_fallback_mode())
+        exit_with_message("Unable to set any graphic mode\n%s\n", allegro_error);
     dress_window();
     create_video_pages();
     set_display_switch_callback(SWITCH_IN, on_switch_in);

@@ -39,7 +39,10 @@ constexpr int KIND_ROW_SPACING_PX = 42;   // from one quota row to the next
 // options screen's and password prompt's areas, each restored from the
 // background before it is drawn.
 constexpr ScreenRect MENU_ITEMS_AREA{230, 210, 350, 250};
-constexpr ScreenRect MENU_TABLE_AREA{210, 210, 390, 250};
+// The table is as wide as the line that says it could not be saved.
+constexpr ScreenRect MENU_TABLE_AREA{10, 210, 620, 250};
+constexpr int TABLE_NAME_X = 215;   // the table's name column
+constexpr int TABLE_SCORE_X = 382;  // and its score column
 constexpr ScreenRect OPTIONS_AREA{230, 220, 350, 240};
 constexpr ScreenRect PASSWORD_AREA{230, 220, 300, 240};
 constexpr int MENU_LABEL_X = 250;  // left edge of the menu's labels

@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "app/desktop_window.h"
+#include "app/display_watch.h"
 #include "app/pacing.h"
 #include "app/present.h"
 #include "app/screen.h"
@@ -71,7 +73,7 @@ namespace {
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets the flag");
 
-// SIGTERM, SIGINT and SIGHUP are the close button by other means.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT are the close button by other means.
 void on_stop_signal(int)
 {
     close_requested = true;
@@ -85,7 +87,7 @@ void install_stop_signals()
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
         sigaction(signal_number, &action, nullptr);
 }
 
@@ -136,9 +138,8 @@ void start_up()
     name_window_class();
     if (allegro_init() != 0) {
         // Without a reachable X display the library leaves its reason empty.
-        allegro_message("Unable to initialise the game library\n%s\n",
-                        allegro_error[0] ? allegro_error : "No display could be opened; the game needs an X display (see DISPLAY).");
-        exit(-1);
+        exit_with_message("Unable to initialise the game library\n%s\n",
+                          allegro_error[0] ? allegro_error : "No display could be opened; the game needs an X display (see DISPLAY).");
     }
     install_stop_signals();
 
@@ -146,11 +147,8 @@ void start_up()
     set_color_depth(depth == 0 ? 16 : depth);
 
     choose_window_scale();
-    if (!open_window() && !open_fallback_mode()) {
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Unable to set any graphic mode\n%s\n", allegro_error);
-        exit(-1);
-    }
+    if (!open_window() && !open_fallback_mode())
+        exit_with_message("Unable to set any graphic mode\n%s\n", allegro_error);
     dress_window();
 
     install_timer();
@@ -161,15 +159,14 @@ void start_up()
     // device it cannot start, and the game goes on with what it can have.
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0
         && install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0
-        && install_sound(DIGI_NONE, MIDI_NONE, nullptr) != 0) {
-        allegro_message("Error initialising sound system\n%s\n", allegro_error);
-        exit(-1);
-    }
+        && install_sound(DIGI_NONE, MIDI_NONE, nullptr) != 0)
+        exit_with_message("Error initialising sound system\n%s\n", allegro_error);
     report_missing_sound();
 
     set_window_title(WINDOW_TITLE);
     set_display_switch_callback(SWITCH_IN, on_switch_in);
     set_close_button_callback(on_close_button);
+    start_display_watch();
 
     packfile_password(RESOURCE_PASSWORD);
     load_resource_datafile();
@@ -206,6 +203,25 @@ void start_up()
     load_audio();
 }
 
+// The message is made before text mode is set, which may change the
+// library's error text it quotes. The pages and pictures are left to the
+// end of the process, which follows at once.
+void exit_with_message(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    stop_display_watch();
+    if (gfx_driver)
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("%s", text);
+    if (high_scores_loaded())
+        save_high_scores();
+    exit(-1);
+}
+
 // Hands control to the menu or to play until a screen asks to quit.
 void run_state_loop()
 {
@@ -219,6 +235,7 @@ void run_state_loop()
 
 void shut_down()
 {
+    stop_display_watch();
     clear_keybuf();
     if (datafile) {
         unload_datafile(datafile);

@@ -18,7 +18,8 @@ extern bool music_enabled;
 extern bool effects_enabled;
 
 // Raised by the library's thread when the window's close button is pressed,
-// and by SIGTERM, SIGINT and SIGHUP; every screen takes it as the player's
+// by the window destroyed from outside, and by SIGTERM, SIGINT, SIGHUP and
+// SIGQUIT; every screen takes it as the player's
 // wish to leave, and the game's score is kept.
 extern std::atomic<bool> close_requested;
 
@@ -36,6 +37,10 @@ bool parse_seed(const char* text, unsigned& seed);
 void rest_unless_closing(int ms);
 // The window's close button callback, registered with every graphics mode.
 void on_close_button();
+// The one way out of a fatal failure: leaves graphics mode, shows the
+// message box, saves the table when it has been loaded, exits with -1.
+[[noreturn]] void exit_with_message(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
 void start_up();
 void run_state_loop();
 void shut_down();

@@ -10,7 +10,9 @@
 #include <jpgalleg.h>
 
 #include "app/screen.h"
+#include "app/startup.h"
 #include "assets/datafile_seal.h"
+#include "assets/plain_file.h"
 #include "play/skewer.h"
 
 const char* const RESOURCE_FILE = "dorvaneldata.dat";
@@ -108,9 +110,7 @@ void shrink_if_too_big(BITMAP*& picture, const char* path)
 void refuse_damaged(const char* path)
 {
     if (exists(path) && !datafile_intact(path)) {
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("The data file %s is damaged\n", path);
-        exit(-1);
+        exit_with_message("The data file %s is damaged\n", path);
     }
 }
 
@@ -121,9 +121,7 @@ void load_resource_datafile()
     if (!datafile || !resource_layout_ok(datafile)) {
         if (datafile) unload_datafile(datafile);
         datafile = nullptr;
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Unable to load the resource file %s\n", RESOURCE_FILE);
-        exit(-1);
+        exit_with_message("Unable to load the resource file %s\n", RESOURCE_FILE);
     }
 }
 
@@ -138,9 +136,7 @@ void load_pictures()
     img_background = load_jpg("images.dat#background", nullptr);
     // Every screen is drawn over the whole background: it must cover the screen.
     if (!img_background || img_background->w < SCREEN_W_PX || img_background->h < SCREEN_H_PX) {
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Unable to load the background picture images.dat#background\n");
-        exit(-1);
+        exit_with_message("Unable to load the background picture images.dat#background\n");
     }
 }
 
@@ -160,14 +156,12 @@ void load_kind(ObjectKind& kind, const char* name, const char* path, const char*
 {
     kind.image = load_bmp(path, nullptr);
     if (!kind.image) {
-        allegro_message("couldn't load %s", path);
-        exit(-1);
+        exit_with_message("couldn't load %s", path);
     }
     if (alt_path) {
         kind.image_alt = load_bmp(alt_path, nullptr);
         if (!kind.image_alt) {
-            allegro_message("couldn't load %s", alt_path);
-            exit(-1);
+            exit_with_message("couldn't load %s", alt_path);
         }
     }
     kind.type = type;
@@ -181,13 +175,11 @@ void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, int 
 {
     sk.image = load_bmp(path, nullptr);
     if (!sk.image) {
-        allegro_message("couldn't load shipood %s", path);
-        exit(-1);
+        exit_with_message("couldn't load shipood %s", path);
     }
     sk.image_other = load_bmp(gun_path, nullptr);
     if (!sk.image_other) {
-        allegro_message("Could't load shipood machine gun file %s", gun_path);
-        exit(-1);
+        exit_with_message("Could't load shipood machine gun file %s", gun_path);
     }
     sk.x = 0.0f;
     sk.y = 0.0f;
@@ -219,7 +211,8 @@ void load_kinds()
 // time, so a longer line goes on as a further line; later lines win.
 void apply_head_names(const char* path)
 {
-    FILE* file = fopen(path, "rb");
+    int error = 0;
+    FILE* file = open_plain_file(path, error);  // a FIFO or a device is no list of names
     if (!file)
         return;
     read_head_names(file);

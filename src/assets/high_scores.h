@@ -17,14 +17,35 @@ extern HighScoreEntry high_scores[HIGH_SCORE_ROWS];
 extern const HighScoreEntry DEFAULT_HIGH_SCORES[HIGH_SCORE_ROWS];
 extern const char* const HIGH_SCORE_FILE;
 
+// Fills the table from the file, or from the defaults when there is none.
+// A table that is there but cannot be read is never written over: the run
+// plays with the defaults and saves nowhere, and says why.
 void load_high_scores(const char* path = HIGH_SCORE_FILE);
 // Fills the table from an open file: ten lines, each cut at 49 characters,
 // missing or unreadable lines as empty rows, then ordered best first.
 void read_high_scores(FILE* file);
-// Writes a whole new file beside the old one and renames it over it, so a
-// failed write never loses the table already on disk; a link is followed
-// and the file's permissions are kept. Where the folder refuses a new file,
-// a writable "high.dat" is rewritten in place. Silent on failure.
-void save_high_scores(const char* path = HIGH_SCORE_FILE);
+// Puts a finished game's row into the table at its place and keeps it for
+// the next save. Safe against a save running on another thread.
+void enter_high_score_row(int index, const HighScoreEntry& row);
+// Enters a row at its place when it earns one; its index, or -1.
+int place_high_score(const HighScoreEntry& row);
+// Whether start-up has loaded the table (a fatal failure saves it then).
+bool high_scores_loaded();
+// Saves the table where other games may be saving theirs: under a lock on
+// the table's folder it reads the file as it is now, adds the rows entered
+// here since the last save (the table then holds the result), and writes a
+// whole new file of a name of its own that is renamed over the old one, so
+// a failed write never loses the table on disk. A link is followed (one to
+// a file not made yet makes that file); the file's permissions are kept.
+// Where the folder refuses a new file, a writable table is rewritten in
+// place. A failure is told on standard error and kept for the screens;
+// false then.
+bool save_high_scores(const char* path = HIGH_SCORE_FILE);
+// Why the table was not saved, for one line of the table's screens; empty
+// while nothing went wrong.
+const char* high_score_save_failure();
+// Merges rows into a table of ten, each below the rows of its score: file
+// order among equals, the ten best kept.
+void merge_high_score_rows(HighScoreEntry* table, const HighScoreEntry* rows, int count);
 int find_high_score_slot(int32_t new_score);
 void open_high_score_slot(int index);

@@ -12,11 +12,12 @@
 #include "assets/high_scores.h"
 #include "frontend/key_input.h"
 #include "frontend/main_menu.h"
+#include "play/game_loop.h"
 #include "play/skewer.h"
 
 namespace {
 
-constexpr int NAME_X = 215, SCORE_X = 382, FIELD_H = 17;
+constexpr int NAME_X = TABLE_NAME_X, SCORE_X = TABLE_SCORE_X, FIELD_H = 17;
 constexpr int CURSOR_W = 6;  // the block after the name, in pixels
 
 int row_y(int i)
@@ -24,6 +25,7 @@ int row_y(int i)
     return 238 + 18 * i;
 }
 
+// The table as it will be: the rows from the position on shown one lower.
 void draw_table(int position)
 {
     blit(img_background, draw_page, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
@@ -35,11 +37,13 @@ void draw_table(int position)
             textprintf_ex(draw_page, font_secondary, SCORE_X, row_y(i), col_green, -1, "%d", score);
             continue;
         }
-        textout_fitting(draw_page, font_secondary, high_scores[i].name, NAME_X, row_y(i),
-                        col_white, NAME_FIELD_W);
+        const HighScoreEntry& row = high_scores[i < position ? i : i - 1];
+        textout_fitting(draw_page, font_secondary, row.name, NAME_X, row_y(i), col_white,
+                        NAME_FIELD_W);
         textprintf_ex(draw_page, font_secondary, SCORE_X, row_y(i), col_white, -1, "%d",
-                      high_scores[i].score);
+                      row.score);
     }
+    draw_save_failure();
     BITMAP* other = (draw_page == page_a) ? page_b : page_a;
     blit(draw_page, other, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
@@ -74,7 +78,6 @@ void enter_high_score(int position)
     char name[ENTRY_NAME_MAX_CHARS + 1] = "";
     int length = 0;
     clear_keybuf();
-    open_high_score_slot(position);
     draw_table(position);
     for (;;) {
         draw_field(name, row_y(position));
@@ -82,6 +85,10 @@ void enter_high_score(int position)
         if (scancode < 0 || scancode == KEY_ENTER)
             break;  // a closing window keeps the name typed so far
     }
-    snprintf(high_scores[position].name, HIGH_SCORE_NAME_SIZE, "%s", name);
-    high_scores[position].score = score;
+    // The table changes only now, in one step: a lost display may have
+    // entered the score meanwhile.
+    HighScoreEntry row = {"", score};
+    snprintf(row.name, HIGH_SCORE_NAME_SIZE, "%s", name);
+    if (take_game_score())
+        enter_high_score_row(position, row);
 }

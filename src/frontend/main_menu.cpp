@@ -116,9 +116,18 @@ void draw_high_score_header()
     fastline(draw_page, 210, 212 + font_primary_h, 418, 212 + font_primary_h, col_peach);
 }
 
+void draw_save_failure()
+{
+    const char* failure = high_score_save_failure();
+    if (failure[0])
+        textout_fitting(draw_page, font, failure, SAVE_FAILURE_X, SAVE_FAILURE_Y, col_red,
+                        SAVE_FAILURE_W);
+}
+
 void draw_high_score_table()
 {
     draw_high_score_header();
+    draw_save_failure();
     for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
         int colour = (i == 0) ? col_green : col_white;
         int y = 238 + 18 * i;
@@ -131,6 +140,7 @@ void draw_high_score_table()
 void begin_new_game()
 {
     reset_score();
+    owe_game_score();
     skewered_count = 0;
     set_skewer_mode(SKEWER_NORMAL, "");
     tick_counter = 0;

@@ -22,5 +22,9 @@ void begin_new_game();
 // The table's header and the line under it on draw_page; the name entry
 // shares this layout.
 void draw_high_score_header();
+// Under the table's rows, in the built-in font: why the table was not saved.
+constexpr int SAVE_FAILURE_X = 20, SAVE_FAILURE_Y = 440, SAVE_FAILURE_W = 600;
+// One line under the table, only while the last save failed: why.
+void draw_save_failure();
 // Draws the table header, line and rows on draw_page (row 0 green).
 void draw_high_score_table();

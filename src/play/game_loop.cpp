@@ -33,6 +33,34 @@ int level_timer = -1;
 
 namespace {
 
+// Whether the score of the game under way still has to be offered to the
+// table: the main thread at the game's end and a lost display race for it.
+enum GameScore { SCORE_NO_GAME, SCORE_OWED, SCORE_OFFERED };
+std::atomic<int> game_score{SCORE_NO_GAME};
+
+}  // namespace
+
+void owe_game_score()
+{
+    game_score = SCORE_OWED;
+}
+
+bool keep_owed_game_score()
+{
+    int owed = SCORE_OWED;
+    if (!game_score.compare_exchange_strong(owed, SCORE_OFFERED))
+        return false;
+    place_high_score(HighScoreEntry{"", score});
+    return true;
+}
+
+bool take_game_score()
+{
+    return game_score.exchange(SCORE_OFFERED) != SCORE_OFFERED;
+}
+
+namespace {
+
 PlayKeys run_pause();
 
 void move_skewer_heads()
@@ -67,6 +95,9 @@ PlayKeys run_pause()
     paused = true;
     pause_key_latch = true;
     if (music_enabled) midi_pause();
+    // "PAUSED" stands over the frame on screen, the heads where they are.
+    BITMAP* shown = (draw_page == page_a) ? page_b : page_a;
+    blit(shown, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     textout_centre_ex(draw_page, font_secondary, "PAUSED", PLAYFIELD_X + PLAYFIELD_W / 2,
                       SCREEN_H_PX / 2 - 15, col_white, -1);
     flip_page();
@@ -175,6 +206,12 @@ void run_game_loop()
     start_tick_phase(phase, TICK_NS);
     while (game_state == STATE_PLAYING) {
         int batch = 0;
+        // More than a second due at once: the game was stopped (a suspend, a
+        // debugger). That time is not played; the pause shows instead.
+        if (tick_counter > TICKS_PER_SECOND && level_end_counter == 0) {
+            note_ticks_dropped(tick_counter.exchange(0));
+            pause_handler();
+        }
         while (tick_counter > 0) {
             PlayKeys keys = read_play_keys();
             run_logic_tick(keys);
@@ -213,12 +250,13 @@ void finish_game()
     int slot = find_high_score_slot(score);
     if (slot >= 0) {
         if (close_requested) {
-            open_high_score_slot(slot);
-            high_scores[slot] = HighScoreEntry{"", score};
+            if (take_game_score())
+                place_high_score(HighScoreEntry{"", score});
         } else {
             name_entry_screen(slot);
         }
         save_high_scores();
     }
+    game_score = SCORE_NO_GAME;
     game_state = close_requested ? STATE_QUIT : STATE_MENU;
 }

@@ -37,5 +37,12 @@ void run_game_loop();
 // The end of a game: the credits, the name entry, the table saved at once.
 // With the window closing the score still enters the table, unnamed.
 void finish_game();
+// A game has begun: its score is owed to the table until its end offers it.
+void owe_game_score();
+// For a display that was lost: enters the owed score of the game under way,
+// unnamed, where it earns a place. False when no score was owed.
+bool keep_owed_game_score();
+// For the end of a game: true once, unless a lost display has taken it.
+bool take_game_score();
 // Reads the held keys of play from the library's key array.
 PlayKeys read_play_keys();

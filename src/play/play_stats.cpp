@@ -1,6 +1,6 @@
 // For measuring: with DORVANEL_STATS naming a file, each game loop appends
-// "ticks_run frames_shown seconds" (from its first tick run to its last),
-// then a line "press key_ns tick_ns shown_ns" for each arrow press: when the
+// "ticks_run frames_shown seconds ticks_dropped" (seconds from its first
+// tick run to its last; ticks dropped after a stop of over a second), then a line "press key_ns tick_ns shown_ns" for each arrow press: when the
 // library's input thread took the key from the X server, when the tick that
 // read it ran, and when the frame showing that tick was shown (monotonic
 // clock, nanoseconds). Fixed storage: nothing is allocated while playing.
@@ -24,7 +24,7 @@ struct Press {
 };
 
 bool measuring = false;
-long ticks_run = 0, frames_shown = 0;
+long ticks_run = 0, frames_shown = 0, ticks_dropped = 0;
 int64_t first_tick_ns = 0, last_tick_ns = 0;
 std::atomic<int64_t> arrow_down_ns{0};  // written by the library's input thread
 bool arrow_held = false;
@@ -45,7 +45,7 @@ END_OF_FUNCTION(watch_arrows)
 void begin_play_stats()
 {
     measuring = getenv("DORVANEL_STATS") != nullptr;
-    ticks_run = frames_shown = 0;
+    ticks_run = frames_shown = ticks_dropped = 0;
     first_tick_ns = last_tick_ns = 0;
     press_count = 0;
     arrow_held = press_waiting_for_frame = false;
@@ -71,6 +71,11 @@ void note_tick_run(const PlayKeys& keys)
     arrow_held = held;
 }
 
+void note_ticks_dropped(int count)
+{
+    ticks_dropped += count;
+}
+
 void note_frame_shown()
 {
     ++frames_shown;
@@ -88,8 +93,8 @@ void end_play_stats()
     FILE* file = fopen(getenv("DORVANEL_STATS"), "a");
     if (!file)
         return;
-    fprintf(file, "%ld %ld %.6f\n", ticks_run, frames_shown,
-            static_cast<double>(last_tick_ns - first_tick_ns) / 1e9);
+    fprintf(file, "%ld %ld %.6f %ld\n", ticks_run, frames_shown,
+            static_cast<double>(last_tick_ns - first_tick_ns) / 1e9, ticks_dropped);
     for (int i = 0; i < press_count; ++i)
         fprintf(file, "press %lld %lld %lld\n", static_cast<long long>(presses[i].key_ns),
                 static_cast<long long>(presses[i].tick_ns),

@@ -9,6 +9,8 @@
 void begin_play_stats();
 // After each tick run, with the keys that tick read.
 void note_tick_run(const PlayKeys& keys);
+// When the ticks due after a stop were dropped instead of run.
+void note_ticks_dropped(int count);
 // After each frame of play shown.
 void note_frame_shown();
 // Appends the figures to the file and stops watching the keys.

@@ -184,10 +184,17 @@ void check_two_starts(const std::string& top, const std::string& prefix)
     if (as_root()) {
         ASSERT_EQ(lchown((folder + "/heads.ini").c_str(), PLAYER_ID, PLAYER_ID), 0);
     }
-    // A link to a data file an older version shipped goes; the player's own stays.
+    // A link to a data file an older version shipped goes; the player's own
+    // stay, also one in the place of a shipped item (their own pictures).
     const std::string retired = folder + "/retired.dat", own = folder + "/own-link";
     ASSERT_EQ(symlink((data + "retired.dat").c_str(), retired.c_str()), 0);
     ASSERT_EQ(symlink("/etc/hostname", own.c_str()), 0);
+    const std::string own_images = folder + "-images";
+    Outcome copied = run("cp -r " + shell_quoted(moved + "/" + prefix + "/share/games/dorvanel/images")
+                         + " " + shell_quoted(own_images));
+    ASSERT_EQ(copied.status, 0) << copied.output;
+    ASSERT_EQ(unlink((folder + "/images").c_str()), 0);
+    ASSERT_EQ(symlink(own_images.c_str(), (folder + "/images").c_str()), 0);
     ino_t table_before = inode_of(folder + "/high.dat");
     ino_t heads_before = inode_of(folder + "/heads.ini");
     play_to_menu_and_quit(player, moved + "/" + prefix + "/games/dorvanel", "start after a move");
@@ -199,8 +206,9 @@ void check_two_starts(const std::string& top, const std::string& prefix)
     EXPECT_EQ(inode_of(folder + "/heads.ini"), heads_before);
     EXPECT_EQ(inode_of(retired), 0u) << "a link to a file no longer shipped was left";
     EXPECT_EQ(link_target(own), "/etc/hostname");
+    EXPECT_EQ(link_target(folder + "/images"), own_images) << "the player's own link was replaced";
     const std::string moved_data = moved + "/" + prefix + "/share/games/dorvanel/";
-    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "patches.dat", "icon.argb"})
+    for (const char* name : {"dorvaneldata.dat", "images.dat", "audio", "patches.dat", "icon.argb"})
         EXPECT_EQ(link_target(folder + "/" + name), moved_data + name) << "link not refreshed";
 
     EXPECT_EQ(listing(top), before) << "something was written under the install tree";

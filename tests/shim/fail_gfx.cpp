@@ -1,13 +1,16 @@
 // Preloaded into the real game by the window tests (LD_PRELOAD): makes the
 // video pages or a display mode fail on demand, as on a display short of
-// video memory. The environment says which call fails:
+// video memory, or the disk slow. The environment says which call fails:
 //   FAIL_PAGE_BITMAP=N    the N-th create_system_bitmap (the pages) gives
 //                         no bitmap;
 //   FAIL_GFX_MODE_FROM=N  every set_gfx_mode from the N-th on is refused,
-//                         except the switch to text mode.
+//                         except the switch to text mode;
+//   SLOW_FSYNC_MS=N       every fsync takes N ms longer.
 #include <allegro.h>
 
 #include <dlfcn.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,4 +58,12 @@ extern "C" int set_gfx_mode(int card, int w, int h, int v_w, int v_h)
         return -1;
     }
     return real(card, w, h, v_w, v_h);
+}
+
+extern "C" int fsync(int fd)
+{
+    using Fn = int (*)(int);
+    static Fn real = next_definition<Fn>("fsync");
+    usleep(static_cast<useconds_t>(from_environment("SLOW_FSYNC_MS")) * 1000);
+    return real(fd);
 }

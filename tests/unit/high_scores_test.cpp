@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -151,28 +152,154 @@ TEST_F(HighScores, SavingThroughALinkReplacesItsTargetAndKeepsTheLinkAndThePermi
     write_file(target, "1 Old\n");
     chmod(target.c_str(), 0640);
     ASSERT_EQ(symlink("tables/scores", path.c_str()), 0);
-    save_high_scores(path.c_str());
+    load_high_scores(path.c_str());
+    enter_high_score_row(0, {"Linked", 5});
+    EXPECT_TRUE(save_high_scores(path.c_str()));
     struct stat link_info, target_info;
     ASSERT_EQ(lstat(path.c_str(), &link_info), 0);
     EXPECT_TRUE(S_ISLNK(link_info.st_mode));
     ASSERT_EQ(stat(target.c_str(), &target_info), 0);
     EXPECT_EQ(target_info.st_mode & 07777, 0640u);
-    EXPECT_EQ(read_file(target).substr(0, 12), "1200 Gorbin\n");
-    EXPECT_NE(access((tables + "/scores.new").c_str(), F_OK), 0);
+    EXPECT_EQ(read_file(target).substr(0, 15), "5 Linked\n1 Old\n");
+    EXPECT_NE(access((tables + "/scores." + std::to_string(getpid()) + ".new").c_str(), F_OK), 0);
 }
 
 TEST_F(HighScores, FailedSaveKeepsTheOldFile)
 {
     std::string old_table = "1 Old\n";
     write_file(path, old_table);
+    load_high_scores(path.c_str());
     // The temporary file cannot be made where a directory of its name stands.
-    mkdir((path + ".new").c_str(), 0755);
-    save_high_scores(path.c_str());
+    std::string in_the_way = path + "." + std::to_string(getpid()) + ".new";
+    mkdir(in_the_way.c_str(), 0755);
+    EXPECT_FALSE(save_high_scores(path.c_str()));
     EXPECT_EQ(read_file(path), old_table);
+    EXPECT_STREQ(high_score_save_failure(), "Scores not saved: Is a directory");
 
     std::string unreachable = dir + "/missing/high.dat";
-    save_high_scores(unreachable.c_str());  // silent, and nothing is made
+    EXPECT_FALSE(save_high_scores(unreachable.c_str()));  // told, and nothing is made
     EXPECT_NE(access(unreachable.c_str(), F_OK), 0);
+    EXPECT_STREQ(high_score_save_failure(), "Scores not saved: No such file or directory");
+    rmdir(in_the_way.c_str());
+    EXPECT_TRUE(save_high_scores(path.c_str()));  // a save that works clears the line
+    EXPECT_STREQ(high_score_save_failure(), "");
+}
+
+// Two games with one table: each loaded it at its start; each save keeps
+// the rows the other has saved meanwhile.
+TEST_F(HighScores, ASaveAddsItsRowsToTheTableAsItIsNowOnDisk)
+{
+    load("100 A\n90 B\n80 C\n70 D\n60 E\n50 F\n40 G\n30 H\n20 I\n10 J\n");
+    // Another game saved its row since: the file is not what we loaded.
+    write_file(path, "100 A\n95 Other\n90 B\n80 C\n70 D\n60 E\n50 F\n40 G\n30 H\n20 I\n");
+    EXPECT_EQ(place_high_score({"Mine", 90}), 2);  // below B in our table
+    ASSERT_TRUE(save_high_scores(path.c_str()));
+    EXPECT_EQ(read_file(path),
+              "100 A\n95 Other\n90 B\n90 Mine\n80 C\n70 D\n60 E\n50 F\n40 G\n30 H\n");
+    expect_row(1, "Other", 95);  // the table shown is the merged one
+    expect_row(3, "Mine", 90);
+    // Saved once: a later save does not add the row again.
+    ASSERT_TRUE(save_high_scores(path.c_str()));
+    EXPECT_EQ(read_file(path).find("Mine"), read_file(path).rfind("Mine"));
+}
+
+// Two processes saving 50 times each at once: every read of the file finds
+// ten whole lines, and the end holds the ten best rows of both.
+TEST_F(HighScores, FiftySavesFromTwoProcessesAtOnceNeverTearTheFile)
+{
+    std::string base;
+    for (int i = 0; i < HIGH_SCORE_ROWS; ++i) base += "-1000 Base\n";
+    write_file(path, base);
+    pid_t children[2];
+    for (int who = 0; who < 2; ++who) {
+        children[who] = fork();
+        if (children[who] == 0) {
+            load_high_scores(path.c_str());
+            bool all_saved = true;
+            for (int k = 0; k < 50; ++k) {
+                HighScoreEntry row = {"Even", 2 * k + who};
+                if (who) snprintf(row.name, sizeof row.name, "Odd");
+                place_high_score(row);
+                all_saved = save_high_scores(path.c_str()) && all_saved;
+            }
+            _exit(all_saved ? 0 : 1);
+        }
+    }
+    int reads = 0, torn = 0, statuses[2] = {-1, -1};
+    while (statuses[0] < 0 || statuses[1] < 0) {
+        std::string text = read_file(path);
+        ++reads;
+        int lines = 0;
+        bool whole = !text.empty() && text.back() == '\n';
+        for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+            int score = 0;
+            char name[32];
+            whole = whole && sscanf(text.c_str() + at, "%d %31s", &score, name) == 2;
+            ++lines;
+        }
+        torn += !(whole && lines == HIGH_SCORE_ROWS);
+        for (int who = 0; who < 2; ++who) {
+            int status = 0;
+            if (statuses[who] < 0 && waitpid(children[who], &status, WNOHANG) == children[who])
+                statuses[who] = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        }
+    }
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(statuses[0], 0);  // every save of both went through
+    EXPECT_EQ(statuses[1], 0);
+    load_high_scores(path.c_str());
+    for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
+        expect_row(i, i % 2 ? "Even" : "Odd", 99 - i);
+}
+
+TEST_F(HighScores, MergedRowsGoBelowTheirEqualsAndOnlyTheTenBestStay)
+{
+    struct Case { int score; int row; } cases[] = {{1200, 1}, {1201, 0}, {300, -1}, {301, 9}, {950, 3}};
+    for (const Case& c : cases) {
+        HighScoreEntry table[HIGH_SCORE_ROWS];
+        std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, table);
+        HighScoreEntry row = {"New", c.score};
+        merge_high_score_rows(table, &row, 1);
+        int found = -1;
+        for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
+            if (std::string(table[i].name) == "New") found = i;
+        EXPECT_EQ(found, c.row) << c.score;
+        if (c.row >= 0) {
+            EXPECT_STREQ(table[9].name, c.row == 9 ? "New" : "Tibbo") << c.score;
+        }
+    }
+}
+
+TEST_F(HighScores, ScoresBeyondThirtyTwoBitsAreClampedNotWrapped)
+{
+    load("-2147483649 Low\n99999999999999999999999 High\n2147483647 Max\n-2147483648 Min\n");
+    expect_row(0, "High", 2147483647);
+    expect_row(1, "Max", 2147483647);
+    expect_row(8, "Low", -2147483647 - 1);
+    expect_row(9, "Min", -2147483647 - 1);
+}
+
+TEST_F(HighScores, ALinkToATableNotMadeYetMakesTheFileItNames)
+{
+    ASSERT_EQ(symlink("kept/scores", path.c_str()), 0);
+    mkdir((dir + "/kept").c_str(), 0755);
+    load_high_scores(path.c_str());
+    ASSERT_TRUE(save_high_scores(path.c_str()));
+    struct stat info;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(read_file(dir + "/kept/scores").substr(0, 12), "1200 Gorbin\n");
+}
+
+TEST_F(HighScores, AFifoOrADeviceIsNoTableAndNeverBlocks)
+{
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    load_high_scores(path.c_str());  // would block on a FIFO opened to read
+    expect_row(0, "Gorbin", 1200);
+    EXPECT_FALSE(save_high_scores(path.c_str()));
+    EXPECT_STREQ(high_score_save_failure(), ("Scores not saved: " + path + " is not a file").c_str());
+    load_high_scores("/dev/zero");
+    expect_row(9, "Dolbo", 300);
 }
 
 }  // namespace

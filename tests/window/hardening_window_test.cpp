@@ -55,10 +55,8 @@ TEST(HostileFiles, CorruptDataFilesEndWithAMessageNamingThemNeverACrash)
         write_text(path, bytes);
         int status = run_to_end(game);
         SCOPED_TRACE(std::string(c.file) + " " + c.how + ": " + game.messages());
-        EXPECT_TRUE(status == 0 || status == 255) << status;
-        if (status == 255) {
-            EXPECT_NE(game.messages().find(c.file), std::string::npos);
-        }
+        EXPECT_EQ(status, 255);  // the seal refuses every damaged file
+        EXPECT_NE(game.messages().find(c.file), std::string::npos);
     }
 }
 
@@ -113,27 +111,84 @@ TEST(HostileFiles, WrongPasswordEmptyHeadAndGarbageThemes)
 const char* const OLD_TABLE = "1 A\n2 B\n3 C\n4 D\n5 E\n6 F\n7 G\n8 H\n9 I\n10 J\n";
 const char* const NEW_TABLE = "10 J\n9 I\n8 H\n7 G\n6 F\n5 E\n4 D\n3 C\n2 B\n1 A\n";
 
+// The disk is made slow (each fsync 100 ms longer), so that kills land
+// inside a save: a new file of the game's own name is then left beside the
+// table. Some must land there, or the test proves nothing.
 TEST(HighScoreFile, KilledWhileSavingLeavesTheOldTableOrTheNewOneWhole)
 {
     const char* env = getenv("KILL_RUNS");
     int runs = env ? atoi(env) : 20;
     std::mt19937 random(99);
-    int old_seen = 0, new_seen = 0;
+    int old_seen = 0, new_seen = 0, inside_save = 0;
     for (int run = 0; run < runs; ++run) {
         GameRun game;
         write_text(game.dir() + "/high.dat", OLD_TABLE);
+        setenv("SLOW_FSYNC_MS", "100", 1);
+        setenv("LD_PRELOAD", FAIL_GFX_LIBRARY, 1);
         game.start();
+        unsetenv("LD_PRELOAD");
+        unsetenv("SLOW_FSYNC_MS");
         ASSERT_TRUE(game.wait_for_window());
+        std::string temp = game.dir() + "/high.dat." + std::to_string(game.pid()) + ".new";
         game.send_key("Escape", true);  // straight to the window: no wait after it
         game.send_key("Escape", false);
-        sleep_ms(std::uniform_int_distribution<int>(0, 80)(random));
+        sleep_ms(std::uniform_int_distribution<int>(0, 200)(random));
         game.kill_now();
         std::string table = read_text(game.dir() + "/high.dat");
         EXPECT_TRUE(table == OLD_TABLE || table == NEW_TABLE) << run << ":\n" << table;
         old_seen += table == OLD_TABLE;
         new_seen += table == NEW_TABLE;
+        inside_save += access(temp.c_str(), F_OK) == 0;
     }
-    printf("kill runs: %d, old table left %d times, new table %d times\n", runs, old_seen, new_seen);
+    printf("kill runs: %d, old table left %d times, new table %d times, %d kills inside a save\n",
+           runs, old_seen, new_seen, inside_save);
+    EXPECT_GT(inside_save, 0) << "no kill landed inside a save";
+}
+
+// Every fatal failure ends the same way: the message, status -1, and the
+// table saved once it has been loaded (an ascending table comes back in
+// order), never before.
+TEST(HostileFiles, EveryFatalFailureEndsOneWayAndSavesTheLoadedTable)
+{
+    struct Case { const char* broken; const char* message; bool table_loaded; } cases[] = {
+        {"images/head3a.bmp", "couldn't load images/head3a.bmp", true},
+        {"images.dat", "The data file images.dat is damaged", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.broken);
+        GameRun game;
+        std::string path = std::string(c.broken).find('/') != std::string::npos
+                               ? game.own_images() + "/head3a.bmp"
+                               : game.own_file(c.broken);
+        unlink(path.c_str());
+        write_text(path, "broken");
+        write_text(game.dir() + "/high.dat", OLD_TABLE);
+        game.start();
+        EXPECT_EQ(game.wait_exit(), 255);
+        EXPECT_NE(game.messages().find(c.message), std::string::npos) << game.messages();
+        EXPECT_EQ(read_text(game.dir() + "/high.dat"), c.table_loaded ? NEW_TABLE : OLD_TABLE);
+    }
+}
+
+// A "heads.ini" that is no file (a FIFO, an endless device) is not read:
+// start-up goes on with the default names.
+TEST(HostileFiles, AHeadsIniThatIsNoFileIsNotRead)
+{
+    for (const char* what : {"fifo", "/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(what);
+        GameRun game;
+        std::string path = game.dir() + "/heads.ini";
+        if (std::string(what) == "fifo")
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        else
+            ASSERT_EQ(symlink(what, path.c_str()), 0);
+        game.start();
+        ASSERT_TRUE(game.wait_for_window()) << "start-up hung";
+        ASSERT_TRUE(wait_for_menu(game));
+        ASSERT_GT(game.pid(), 0);  // kill(-1) would signal every process
+        kill(game.pid(), SIGTERM);
+        EXPECT_EQ(game.wait_exit(), 0);
+    }
 }
 
 TEST(HighScoreFile, UnwritablePlacesLeaveTheGameRunningAndExitingCleanly)
@@ -161,16 +216,11 @@ TEST(HighScoreFile, UnwritablePlacesLeaveTheGameRunningAndExitingCleanly)
     }
     {
         GameRun game;  // a full disk: a small file system with no room left
-        std::string disk = game.dir() + "/disk";
-        mkdir(disk.c_str(), 0755);
-        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        std::string disk = game.small_disk();
+        if (disk.empty())
             GTEST_SKIP() << "no tmpfs can be mounted here";
-        for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
-            symlink((std::string(GAME_DIR) + "/" + name).c_str(), (disk + "/" + name).c_str());
         write_text(disk + "/high.dat", OLD_TABLE);
-        std::string fill = "dd if=/dev/zero of='" + disk + "/filler' bs=1k 2>/dev/null";
-        EXPECT_NE(system(fill.c_str()), 0);  // dd stops when the disk is full
-        game.set_working_dir(disk);
+        fill_disk(disk);
         EXPECT_EQ(run_to_end(game), 0);
         EXPECT_EQ(read_text(disk + "/high.dat"), OLD_TABLE);
         umount(disk.c_str());

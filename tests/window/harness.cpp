@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -499,6 +500,53 @@ void GameRun::type_text(const std::string& text)
         fake_key(d, code, shifted, false);
         sleep_ms(TYPING_MS / 2);
     }
+}
+
+std::string GameRun::small_disk()
+{
+    std::string disk = dir_ + "/disk";
+    mkdir(disk.c_str(), 0755);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return "";
+    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
+        symlink((std::string(GAME_DIR) + "/" + name).c_str(), (disk + "/" + name).c_str());
+    cwd_ = disk;
+    return disk;
+}
+
+void fill_disk(const std::string& disk)
+{
+    std::string fill = "dd if=/dev/zero of='" + disk + "/filler' bs=1k 2>/dev/null";
+    EXPECT_NE(run_command(fill), 0);  // dd stops when the disk is full
+}
+
+bool GameRun::wait_for_window_over(const GameRun& other, int timeout_ms)
+{
+    return wait_until([&] { return wait_for_window(500) && window_ != other.window_; },
+                      timeout_ms);
+}
+
+void GameRun::destroy_window()
+{
+    Window top = find_window(display, "Dorvanel!");
+    if (!top) {
+        ADD_FAILURE() << "no window to destroy";
+        return;
+    }
+    XErrorTrap trap(display);
+    XDestroyWindow(display, top);
+    XSync(display, False);
+}
+
+double GameRun::kill_x_server(int signal_number, int timeout_ms)
+{
+    end_virtual_display(signal_number);
+    double from = now_ms();
+    bool gone = wait_until([&] { return ended(); }, timeout_ms);
+    double ms = now_ms() - from;
+    display = open_virtual_display();  // for the test's next game
+    window_ = 0;
+    return gone ? ms : -1;
 }
 
 bool GameRun::find_window_again(int timeout_ms)

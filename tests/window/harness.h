@@ -122,6 +122,18 @@ public:
     // the keyboard does, the game's window focused first (no process in
     // between, for timing). A held key does not repeat.
     void send_key(const std::string& key, bool press);
+    // Mounts a small file system (64 KiB, as root) in the run directory with
+    // links to the game's data and runs the game there; its path, or "" when
+    // none can be mounted.
+    std::string small_disk();
+    // Waits for a window of this game's that stands over the other game's.
+    bool wait_for_window_over(const GameRun& other, int timeout_ms = WAIT_MS);
+    // Destroys the game's window from outside, as another program may.
+    void destroy_window();
+    // Ends the X server under the game with the signal, then starts a new
+    // one for what follows; milliseconds from then until the game has ended
+    // (-1 if it had not within the time), its status then in wait_exit.
+    double kill_x_server(int signal_number, int timeout_ms = WAIT_MS);
     // Process id of the running game, or -1.
     int pid() const { return pid_; }
     // Types text as keys, at 60 ms a character, with Shift where it takes one.
@@ -195,6 +207,8 @@ bool in_play(const Shot& s);
 // The game-over screen shows its password line.
 bool showing_game_over(const Shot& s);
 
+// Fills a file system until no byte is left.
+void fill_disk(const std::string& disk);
 // A whole file as text ("" when it cannot be read).
 std::string read_text(const std::string& path);
 // Down to an item of the menu (from the first) and Enter, once the menu

@@ -297,9 +297,11 @@ TEST(PlayWindow, FramesFollowTheTicks)
     EXPECT_LE(change_ms.size() / 3.0, 46.0);
 
     std::ifstream in(stats);
-    long ticks = 0, frames = 0;
+    long ticks = 0, frames = 0, dropped = -1;
     double seconds = 0;
-    ASSERT_TRUE(in >> ticks >> frames >> seconds) << "no figures in " << stats;
+    ASSERT_TRUE(in >> ticks >> frames >> seconds >> dropped) << "no figures in " << stats;
+    printf("play: %.2f ticks a second, %ld dropped\n", (ticks - 1) / seconds, dropped);
+    EXPECT_EQ(dropped, 0) << "ticks dropped under normal load";
     EXPECT_GT(ticks, 100);
     EXPECT_LE(frames, ticks) << "a frame was drawn with no tick run";
     EXPECT_GT(frames, ticks / 2);

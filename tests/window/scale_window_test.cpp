@@ -16,7 +16,7 @@ const Rgb PEACH{255, 215, 175}, GREEN{0, 255, 0}, BLACK{0, 0, 0};
 // The high-score table from the menu: a screen that stays as it is.
 bool showing_table(const Shot& s)
 {
-    return ink_match(s, text_ink(GameArt::get().primary, "Name", MENU_TABLE_AREA.x + 5,
+    return ink_match(s, text_ink(GameArt::get().primary, "Name", TABLE_NAME_X,
                                  MENU_TABLE_AREA.y),
                      PEACH) > 0.99;
 }

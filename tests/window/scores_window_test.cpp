@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,7 @@ TEST(ScoresWindow, CloseButtonOrStopSignalKeepsTheScoreUnnamedAndExitsCleanly)
     struct Case { Where where; int how; } cases[] = {
         {INTRO, CLOSE}, {PLAY, SIGTERM}, {PAUSE, CLOSE}, {PAUSE, SIGINT},
         {GAME_OVER, CLOSE}, {GAME_OVER, SIGHUP}, {MENU, SIGTERM},
+        {PLAY, SIGQUIT}, {MENU, SIGQUIT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(WHERE_NAMES[c.where]) + ", "
@@ -107,7 +109,7 @@ TEST(ScoresWindow, CloseButtonOrStopSignalKeepsTheScoreUnnamedAndExitsCleanly)
         go_to(game, c.where);
         if (c.how == CLOSE)
             game.press_close_button();
-        else
+        else if (game.pid() > 0)  // never kill(-1): that signals every process
             kill(game.pid(), c.how);
         EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
         std::string table = read_text(game.dir() + "/high.dat");
@@ -383,6 +385,271 @@ TEST(ScoresWindow, StartUpSaysWhenTheDisplayOrTheSoundIsMissing)
         game.tap("Escape");
         EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
     }
+}
+
+// A game at its name entry, the name typed, Enter not pressed yet.
+void go_to_name_entry(GameRun& game, const std::string& name)
+{
+    go_to(game, GAME_OVER);
+    game.hold("Return", 80);  // the game-over screen ends when Enter is let go
+    game.wait_for_shot(shows_name_entry, "the name entry");
+    game.type_text(name);
+}
+
+bool has_line(const std::string& text, const std::string& line)
+{
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// Two games in one folder, both started before either saves: each keeps
+// the row the other saved, whichever ends first, also in the same moment.
+TEST(ScoresWindow, TwoGamesInOneFolderKeepBothRows)
+{
+    enum Order { FIRST_THEN_SECOND, SECOND_THEN_FIRST, AT_ONCE };
+    for (Order order : {FIRST_THEN_SECOND, SECOND_THEN_FIRST, AT_ONCE}) {
+        SCOPED_TRACE(order);
+        GameRun first, second;
+        std::string path = first.dir() + "/high.dat";
+        write_text(path, NEGATIVE_TABLE);
+        open_menu(first);
+        go_to_name_entry(first, "First");
+        second.set_working_dir(first.dir());
+        second.start();
+        ASSERT_TRUE(second.wait_for_window_over(first));
+        ASSERT_TRUE(wait_for_menu(second));
+        go_to_name_entry(second, "Second");
+        GameRun& one = order == SECOND_THEN_FIRST ? second : first;
+        GameRun& other = order == SECOND_THEN_FIRST ? first : second;
+        one.tap("Return");
+        if (order != AT_ONCE) {
+            std::string row = order == SECOND_THEN_FIRST ? "0 Second" : "0 First";
+            EXPECT_TRUE(wait_for_file(path, [&](const std::string& t) { return has_line(t, row); }));
+        }
+        other.tap("Return");
+        EXPECT_TRUE(wait_for_file(path, [](const std::string& t) {
+            return has_line(t, "0 First") && has_line(t, "0 Second");
+        })) << read_text(path);
+        std::string table = read_text(path);
+        EXPECT_EQ(count_lines(table), 10) << table;
+        EXPECT_TRUE(has_line(table, "-8 Low7")) << table;  // the ten best: two old rows went
+        EXPECT_FALSE(has_line(table, "-9 Low8")) << table;
+        for (GameRun* game : {&second, &first}) {
+            ASSERT_TRUE(wait_for_menu(*game));
+            game->tap("Escape");
+            EXPECT_EQ(game->wait_exit(WAIT_MS), 0);
+        }
+        EXPECT_EQ(read_text(path), table);  // shut-down adds nothing twice
+    }
+}
+
+// The X server ends under the game (a crash, a logout): the game ends at
+// once with its documented status, its score entered unnamed.
+TEST(ScoresWindow, ALostDisplayEndsTheGameAtOnceAndKeepsItsScore)
+{
+    struct Case { Where where; bool entry; } cases[] = {{PLAY, false}, {GAME_OVER, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry ? "name entry" : "play");
+        GameRun game;
+        write_text(game.dir() + "/high.dat", NEGATIVE_TABLE);
+        open_menu(game);
+        if (c.entry)
+            go_to_name_entry(game, "Typed");
+        else
+            go_to(game, PLAY);
+        double ms = game.kill_x_server(SIGKILL);
+        EXPECT_GE(ms, 0) << "the game did not end";
+        EXPECT_LT(ms, 1000);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 69);
+        std::string table = read_text(game.dir() + "/high.dat");
+        EXPECT_EQ(first_line(table), "0 ") << table;
+        EXPECT_EQ(count_lines(table), 10) << table;
+        EXPECT_NE(read_text(game.dir() + "/stderr.log")
+                      .find("dorvanel: the connection to the X display was lost"),
+                  std::string::npos);
+    }
+}
+
+// The X server killed 20 times (LOST_DISPLAY_RUNS) on each screen: the game
+// ends every time within 2 s with its status, never hangs, never crashes.
+TEST(ScoresWindow, EveryLostDisplayEndsTheGameWithinTwoSeconds)
+{
+    const char* env = getenv("LOST_DISPLAY_RUNS");
+    int runs = env ? atoi(env) : 20;
+    for (Where where : {MENU, PLAY, GAME_OVER}) {
+        int ended = 0;
+        double slowest = 0;
+        for (int run = 0; run < runs; ++run) {
+            SCOPED_TRACE(std::string(WHERE_NAMES[where]) + " run " + std::to_string(run));
+            GameRun game;
+            write_text(game.dir() + "/high.dat", NEGATIVE_TABLE);
+            open_menu(game);
+            if (where == GAME_OVER)
+                go_to_name_entry(game, "x");
+            else
+                go_to(game, where);
+            double ms = game.kill_x_server(run % 2 ? SIGTERM : SIGKILL, 2000);
+            int status = game.wait_exit(5000);
+            EXPECT_GE(ms, 0) << "still running 2 s after the X server ended";
+            EXPECT_EQ(status, 69);
+            ended += ms >= 0 && status == 69;
+            slowest = std::max(slowest, ms);
+            if (status < 0) game.kill_now();
+        }
+        printf("lost display in %s: %d of %d ended with status 69, slowest %.0f ms\n",
+               where == GAME_OVER ? "the name entry" : where == PLAY ? "play" : "the menu", ended,
+               runs, slowest);
+    }
+}
+
+// The window destroyed by another program, on every screen: the game ends
+// as with the close button, the score of a game kept unnamed.
+TEST(ScoresWindow, AWindowDestroyedFromOutsideIsTheCloseButton)
+{
+    for (Where where : {MENU, PLAY, PAUSE, GAME_OVER}) {
+        SCOPED_TRACE(WHERE_NAMES[where]);
+        GameRun game;
+        write_text(game.dir() + "/high.dat", NEGATIVE_TABLE);
+        open_menu(game);
+        go_to(game, where);
+        game.destroy_window();
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+        EXPECT_EQ(first_line(read_text(game.dir() + "/high.dat")), where == MENU ? "-1 Low0" : "0 ");
+    }
+    GameRun game;  // and in the name entry, where the name typed is kept
+    write_text(game.dir() + "/high.dat", NEGATIVE_TABLE);
+    open_menu(game);
+    go_to_name_entry(game, "Typed");
+    game.destroy_window();
+    EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+    EXPECT_EQ(first_line(read_text(game.dir() + "/high.dat")), "0 Typed");
+}
+
+// The line under the table that says it was not saved and why.
+bool shows_save_failure(const Shot& s, const std::string& why)
+{
+    return ink_match(s, text_ink(font, "Scores not saved: " + why, 20, 440), Rgb{255, 0, 0})
+           > 0.99;
+}
+
+// A full file system during the save after the name entry: the old table
+// stays whole, standard error says why, and so does the table's view.
+TEST(ScoresWindow, AFullDiskKeepsTheOldTableAndSaysSo)
+{
+    GameRun game;
+    std::string disk = game.small_disk();
+    if (disk.empty())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    write_text(disk + "/high.dat", NEGATIVE_TABLE);
+    open_menu(game);
+    fill_disk(disk);
+    go_to_name_entry(game, "Lost");
+    game.tap("Return");
+    ASSERT_TRUE(wait_for_menu(game));
+    choose(game, 2);  // the table's view
+    game.wait_for_shot([](const Shot& s) { return shows_save_failure(s, "No space left on device"); },
+                       "the line saying the table was not saved");
+    EXPECT_NE(read_text(game.dir() + "/stderr.log")
+                  .find("dorvanel: the high-score table was not saved to high.dat: No space left on device"),
+              std::string::npos)
+        << read_text(game.dir() + "/stderr.log");
+    EXPECT_EQ(read_text(disk + "/high.dat"), NEGATIVE_TABLE);
+    game.tap("Escape");
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+    EXPECT_EQ(read_text(disk + "/high.dat"), NEGATIVE_TABLE);
+    umount2(disk.c_str(), MNT_DETACH);
+}
+
+// A table of another owner that the player may not read: the game plays
+// with the built-in table, never writes over the file, and says why.
+TEST(ScoresWindow, ATableThePlayerCannotReadIsNeverWrittenOver)
+{
+    GameRun game;
+    std::string path = game.dir() + "/high.dat";
+    write_text(path, NEGATIVE_TABLE);
+    chmod(path.c_str(), 0600);
+    chmod(game.dir().c_str(), 0777);
+    for (const char* sub : {"/home", "/bin"}) chmod((game.dir() + sub).c_str(), 0777);
+    game.start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                    GAME_DIR "/dorvanel"});
+    ASSERT_TRUE(game.wait_for_window());
+    ASSERT_TRUE(wait_for_menu(game));
+    choose(game, 2);
+    game.wait_for_shot(
+        [](const Shot& s) {
+            return shows_save_failure(s, "high.dat cannot be read (Permission denied)");
+        },
+        "the line saying the table is not saved");
+    game.tap("Escape");
+    ASSERT_TRUE(wait_for_menu(game));
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+    chmod(game.dir().c_str(), 0755);
+    EXPECT_EQ(read_text(path), NEGATIVE_TABLE);
+    EXPECT_NE(read_text(game.dir() + "/stderr.log").find("high.dat cannot be read (Permission denied)"),
+              std::string::npos);
+}
+
+// Stopped for 10 s in play (a suspend, a debugger): the time away is not
+// played; the pause shows over the heads where they were.
+TEST(ScoresWindow, TimeAwayIsNotPlayedThePauseShowsInstead)
+{
+    GameRun game;
+    setenv("DORVANEL_SEED", "7", 1);
+    open_menu(game);
+    unsetenv("DORVANEL_SEED");
+    go_to(game, PLAY);
+    // Heads in the field first: a field they fell through would look alike.
+    Shot start = game.shot();
+    game.wait_for_shot([&](const Shot& s) { return differing_pixels(start, s, 230, 10, 300, 200) > 200; },
+                       "heads falling");
+    ASSERT_GT(game.pid(), 0) << "the game has gone";  // kill(-1) would stop every process
+    int pid = game.pid();
+    kill(pid, SIGSTOP);
+    Shot before = game.shot();
+    sleep_ms(10000);  // the time away itself, not a wait for the game
+    kill(pid, SIGCONT);
+    Shot paused = game.wait_for_shot(shows_pause, "\"PAUSED\" after the time away");
+    // The frame under "PAUSED" is the one that was on screen.
+    int moved = differing_pixels(before, paused, 230, 10, 300, 200);
+    EXPECT_LT(moved, 100) << "the heads moved while the game was away";
+    EXPECT_GT(game.shows_for(shows_pause, 700), 650);  // it stays paused
+    game.tap("Right");
+    game.wait_for_shot([](const Shot& s) { return !shows_pause(s) && in_play(s); }, "play again");
+    game.kill_now();
+}
+
+// Scores beyond 32 bits in the file are clamped: one that wrapped to the
+// top would shut every later score out of the table.
+TEST(ScoresWindow, ScoresBeyondThirtyTwoBitsAreClampedSoAGameStillEnters)
+{
+    GameRun game;
+    std::string table;
+    for (int i = 0; i < 9; ++i) table += std::to_string(50 - i) + " Row" + std::to_string(i) + "\n";
+    write_text(game.dir() + "/high.dat", table + "-2147483649 Wrapped\n");
+    open_menu(game);
+    go_to(game, PLAY);
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+    std::string saved = read_text(game.dir() + "/high.dat");
+    EXPECT_TRUE(has_line(saved, "0 ")) << saved;
+    EXPECT_EQ(saved.find("Wrapped"), std::string::npos) << saved;
+}
+
+// A "high.dat" that links to a file not made yet: the game makes that file
+// and the link stays a link.
+TEST(ScoresWindow, ALinkToATableNotMadeYetMakesTheFile)
+{
+    GameRun game;
+    mkdir((game.dir() + "/kept").c_str(), 0755);
+    ASSERT_EQ(symlink("kept/scores", (game.dir() + "/high.dat").c_str()), 0);
+    open_menu(game);
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+    struct stat info;
+    ASSERT_EQ(lstat((game.dir() + "/high.dat").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(first_line(read_text(game.dir() + "/kept/scores")), "1200 Gorbin");
 }
 
 }  // namespace

@@ -211,6 +211,22 @@ Display* open_virtual_display()
     return display;
 }
 
+void end_virtual_display(int signal_number)
+{
+    if (display) XCloseDisplay(display);
+    display = nullptr;
+    if (xvfb_pid > 0) {
+        kill(xvfb_pid, signal_number);
+        waitpid(xvfb_pid, nullptr, 0);
+    }
+    xvfb_pid = -1;
+    if (openbox_pid > 0) {  // its server has gone: it ends by itself
+        kill(openbox_pid, SIGTERM);
+        waitpid(openbox_pid, nullptr, 0);
+    }
+    openbox_pid = -1;
+}
+
 int virtual_display_pid()
 {
     return xvfb_pid;

@@ -9,6 +9,9 @@
 #include <vector>
 
 Display* open_virtual_display();
+// Ends the X server with the signal, as a crash or a logout would, under
+// every client it has; open_virtual_display starts a new one.
+void end_virtual_display(int signal_number);
 
 // The virtual desktop a test asks for: its size, and whether a window
 // manager (openbox) runs on it. While one lives, open_virtual_display gives
