@@ -95,7 +95,7 @@ Window search(Display* d, Window w, const char* title)
     unsigned count = 0;
     Window found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i)
+        for (unsigned i = count; i-- > 0 && !found;)  // topmost first: the newest game's
             found = search(d, children[i], title);
         if (children) XFree(children);
     }
