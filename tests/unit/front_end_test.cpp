@@ -190,6 +190,7 @@ protected:
     {
         close_requested = false;
         EXPECT_EQ(chdir(old_dir.c_str()), 0);
+        remove_scratch_dir(dir);
     }
     std::string old_dir, dir;
 };

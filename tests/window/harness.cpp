@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "scratch.h"
 #include "virtual_display.h"
 
 #include <X11/Xlib.h>
@@ -35,14 +36,6 @@ namespace {
 
 Display* display = nullptr;
 
-std::string scratch_dir()
-{
-    char pattern[] = "/tmp/dorvanel-window-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 void link_to(const std::string& target, const std::string& link)
 {
     if (symlink(target.c_str(), link.c_str()) != 0)
@@ -70,14 +63,14 @@ void Shot::save_png(const std::string& name) const
     }
     fclose(f);
     std::string png = std::string(SCREENS_DIR) + "/" + name + ".png";
-    if (run_command("/usr/bin/convert '" + ppm + "' '" + png + "' 2>/dev/null") == 0)
+    if (run_command("convert '" + ppm + "' '" + png + "' 2>/dev/null") == 0)
         remove(ppm.c_str());
 }
 
 GameRun::GameRun()
 {
     display = open_virtual_display();
-    dir_ = scratch_dir();
+    dir_ = make_scratch_dir("dorvanel-window");
     DIR* game = opendir(GAME_DIR);
     if (!game) throw std::runtime_error("no game directory");
     while (dirent* entry = readdir(game)) {
@@ -109,8 +102,7 @@ GameRun::~GameRun()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (!getenv("KEEP_SCRATCH"))
-        run_command("rm -rf '" + dir_ + "'");
+    remove_scratch_dir(dir_);
 }
 
 std::string GameRun::own_images()
@@ -136,6 +128,13 @@ std::string GameRun::own_file(const std::string& name)
     return path;
 }
 
+void GameRun::start_as_player(const std::string& program)
+{
+    if (geteuid() != 0) return start(program);
+    const std::string id = std::to_string(PLAYER_ID);
+    start("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", program});
+}
+
 void GameRun::start(const std::string& program, const std::vector<std::string>& args)
 {
     status_ = -1;
@@ -152,7 +151,7 @@ void GameRun::start(const std::string& program, const std::vector<std::string>& 
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
 }
