@@ -32,7 +32,7 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	@cmake --build $(BUILD) --target uninstall
+	@DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
 # The Debian packages, built by dpkg-buildpackage from a copy of this tree:
 # $(BUILD)/dorvanel_<version>_<arch>.deb and dorvanel-data_<version>_all.deb.

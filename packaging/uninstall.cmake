@@ -1,6 +1,7 @@
-# Removes every file an install listed in its manifest, then the game's own
-# folders (those named dorvanel) that are left empty; other folders stay.
-#   cmake -P uninstall.cmake INSTALL_MANIFEST
+# Removes every file an install listed in its manifest, below DESTDIR when
+# that is set, then the game's own folders (those named dorvanel) that are
+# left empty; other folders stay.
+#   [DESTDIR=...] cmake -P uninstall.cmake INSTALL_MANIFEST
 set(manifest ${CMAKE_ARGV3})
 if(NOT EXISTS "${manifest}")
   message(FATAL_ERROR "No ${manifest}: nothing was installed from this build.")
@@ -8,6 +9,7 @@ endif()
 file(STRINGS "${manifest}" installed)
 set(folders "")
 foreach(path IN LISTS installed)
+  set(path "$ENV{DESTDIR}${path}")
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
     message(STATUS "Removing: ${path}")
     file(REMOVE "${path}")

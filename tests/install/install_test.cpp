@@ -302,8 +302,9 @@ TEST(Install, DebPackagesUnpackedRunAndPassTheirChecks)
         std::string command;
         bool silent;
     } checks[] = {
-        {"lintian", "lintian --pedantic --fail-on error,warning " + shell_quoted(game_deb) + " "
-                        + shell_quoted(data_deb), false},
+        // (lintian leaves files in its TMPDIR: the scratch folder takes them)
+        {"lintian", "TMPDIR=" + shell_quoted(scratch.path) + " lintian --pedantic --fail-on error,warning "
+                        + shell_quoted(game_deb) + " " + shell_quoted(data_deb), false},
         {"desktop-file-validate",
          "desktop-file-validate " + shell_quoted(root + "/usr/share/applications/dorvanel.desktop"),
          true},

@@ -147,8 +147,9 @@ TEST(HighScoreFile, UnwritablePlacesLeaveTheGameRunningAndExitingCleanly)
         EXPECT_TRUE(S_ISDIR(info.st_mode));
     }
     {
-        GameRun game;  // a read-only directory, for a player who may not write there
+        GameRun game;  // a read-only directory and table, for a player who may not write there
         write_text(game.dir() + "/high.dat", OLD_TABLE);
+        chmod((game.dir() + "/high.dat").c_str(), 0444);
         chmod(game.dir().c_str(), 0555);
         for (const char* sub : {"/home", "/bin"}) chmod((game.dir() + sub).c_str(), 0777);
         game.start_as_player();
