@@ -22,13 +22,13 @@ add() { dat -n0 -s1 -c1 -007 "$password" "$@" >/dev/null; }
 bash "$here/make_images.sh" "$assets/images" "$work/pictures"
 cp "$work"/pictures/head[1-8][ab].bmp "$game/images/"
 rm -f "$game/images.dat"
-for name in title win lose redbar muzzleflash shipood mgun tubby barney \
+for name in title win lose redbar muzzleflash shipood mgun pimmet skarvel \
             pdn_points pdn_speed pup_speed pup_points pup_gun pup_sbomb; do
   cp "$work/pictures/$name.bmp" "$work/imgdat/$name"
 done
 cp "$work/pictures/background.jpg" "$work/imgdat/background"
 (cd "$work/imgdat" && add "$game/images.dat" -a -t DATA \
-  title win lose redbar muzzleflash shipood mgun tubby barney \
+  title win lose redbar muzzleflash shipood mgun pimmet skarvel \
   pdn_points pdn_speed pup_speed pup_points pup_gun pup_sbomb background)
 
 # Fonts rendered from TrueType at the heights the layout needs.

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/desktop_window.h"
 #include "app/pacing.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
@@ -162,6 +163,7 @@ void set_screen_mode(bool windowed)
         save_high_scores();  // the table outlives the display
         exit(-1);
     }
+    dress_window();
     create_video_pages();
     set_display_switch_callback(SWITCH_IN, on_switch_in);
     set_close_button_callback(on_close_button);

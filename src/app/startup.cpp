@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/desktop_window.h"
 #include "app/pacing.h"
 #include "app/screen.h"
 #include "assets/asset_loader.h"
@@ -131,6 +132,7 @@ void start_up()
     // Every text of the game is plain ASCII; reading bytes as UTF-8 would let
     // a stray byte in a name walk past its terminator.
     set_uformat(U_ASCII);
+    name_window_class();
     if (allegro_init() != 0) {
         // Without a reachable X display the library leaves its reason empty.
         allegro_message("Unable to initialise the game library\n%s\n",
@@ -149,6 +151,7 @@ void start_up()
         allegro_message("Unable to set any graphic mode\n%s\n", allegro_error);
         exit(-1);
     }
+    dress_window();
 
     install_timer();
     install_refresh_pace();

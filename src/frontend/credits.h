@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-constexpr int CREDIT_CHARACTERS = 10;  // the eight heads, Po and Barney
+constexpr int CREDIT_CHARACTERS = 10;  // the eight heads, Pimmet and Skarvel
 constexpr int CREDIT_Y = 165;
 constexpr int CREDIT_STEP_PX = 4;      // per tick
 constexpr int CREDIT_HOLD_TICKS = 90;  // upright in the middle

@@ -21,7 +21,12 @@ int read_key_unless_closing()
 
 void wait_for_enter_release()
 {
-    while (key[KEY_ENTER] && !close_requested)
+    wait_for_key_release(KEY_ENTER);
+}
+
+void wait_for_key_release(int scancode)
+{
+    while (key[scancode] && !close_requested)
         rest(1);
 }
 

@@ -7,6 +7,8 @@
 int read_key_unless_closing();
 // Waits until Enter, still held from the screen before, is released.
 void wait_for_enter_release();
+// Waits until a key (a scan code), still held from the screen before, is released.
+void wait_for_key_release(int scancode);
 
 // Reads one key for a line being typed: Backspace deletes the last
 // character, any other key goes to `add`, which decides whether it belongs.

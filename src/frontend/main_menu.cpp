@@ -9,6 +9,7 @@
 #include "assets/asset_loader.h"
 #include "assets/high_scores.h"
 #include "frontend/high_score_entry.h"
+#include "frontend/how_to_play.h"
 #include "frontend/key_input.h"
 #include "frontend/options_screen.h"
 #include "frontend/password_entry.h"
@@ -166,6 +167,7 @@ void run_main_menu()
             restore_background(draw_page, ITEMS_X, ITEMS_Y, ITEMS_W, ITEMS_H);
             advance_pulse(pulse);
             draw_items(selected, pulse);
+            draw_how_to_play_hint(draw_page);
             flip_page();
             rest(FRAME_REST_MS);
         }
@@ -181,6 +183,10 @@ void run_main_menu()
             break;
         case KEY_S:
             toggle_sound();
+            break;
+        case KEY_F1:
+            show_how_to_play();
+            draw_menu_backdrop();
             break;
         case KEY_ESC:
             game_state = STATE_QUIT;

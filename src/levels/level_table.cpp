@@ -125,9 +125,9 @@ void build_level_table()
     set_quota_row(l[9], 3, &k[4], 9, 12);
     set_quota_row(l[9], 4, &k[7], 9, 12);
 
-    define_level(l[10], 10, 3.0f, 1, "PLOMBERATZ", "Pop up teletubbies for 60 seconds");
+    define_level(l[10], 10, 3.0f, 1, "PLOMBERATZ", "Pop the Pimmets for 60 seconds");
     set_quota_row(l[10], 0, &k[8], 0, 999);
 
-    define_level(l[11], 15, 3.0f, 1, "WOBBLEGAT", "Shoot down Barneys for 45 seconds");
+    define_level(l[11], 15, 3.0f, 1, "WOBBLEGAT", "Shoot down Skarvels for 45 seconds");
     set_quota_row(l[11], 0, &k[9], 0, 999);
 }

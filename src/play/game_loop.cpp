@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include "app/desktop_window.h"
 #include "app/pacing.h"
 #include "app/screen.h"
 #include "app/startup.h"
@@ -117,10 +118,12 @@ void run_logic_tick(const PlayKeys& keys)
     else if (esc_key_latch && !keys.esc)
         esc_key_latch = false;
 
+    // Losing the focus pauses as P does: the player is in another window.
+    bool focus_gone = take_focus_loss();
     // A pause ends inside this tick, which goes on with the keys as held on
     // resuming: an arrow or Space held then acts at once.
     PlayKeys held = keys;
-    if (keys.p && !paused && !pause_key_latch)
+    if ((keys.p && !paused && !pause_key_latch) || focus_gone)
         held = pause_handler();
     else if (pause_key_latch && !paused && !keys.p)
         pause_key_latch = false;

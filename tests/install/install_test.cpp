@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -95,9 +96,8 @@ bool is_plain_file(const std::string& path)
 
 std::string link_target(const std::string& path)
 {
-    char target[4096];
-    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    return n < 0 ? "" : std::string(target, static_cast<size_t>(n));
+    std::error_code no_link;
+    return std::filesystem::read_symlink(path, no_link).string();
 }
 
 // A run of the installed launcher by the player (GameRun::start_as_player),
@@ -157,7 +157,7 @@ void check_two_starts(const std::string& top, const std::string& prefix)
     std::string first_table = read_text(folder + "/high.dat");
     EXPECT_EQ(std::count(first_table.begin(), first_table.end(), '\n'), 10) << first_table;
     const std::string data = top + "/" + prefix + "/share/games/dorvanel/";
-    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "patches.dat"})
+    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "patches.dat", "icon.argb"})
         EXPECT_EQ(link_target(folder + "/" + name), data + name);
 
     // Second start from the same tree moved elsewhere, with the player's own
@@ -187,7 +187,7 @@ void check_two_starts(const std::string& top, const std::string& prefix)
     EXPECT_EQ(inode_of(retired), 0u) << "a link to a file no longer shipped was left";
     EXPECT_EQ(link_target(own), "/etc/hostname");
     const std::string moved_data = moved + "/" + prefix + "/share/games/dorvanel/";
-    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "patches.dat"})
+    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "patches.dat", "icon.argb"})
         EXPECT_EQ(link_target(folder + "/" + name), moved_data + name) << "link not refreshed";
 
     EXPECT_EQ(listing(top), before) << "something was written under the install tree";
@@ -329,9 +329,10 @@ TEST(Install, DebPackagesUnpackedRunAndPassTheirChecks)
     EXPECT_NE(entry.find("\nExec=/usr/games/dorvanel\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nCategories=Game;ArcadeGame;\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=dorvanel\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nStartupWMClass=dorvanel\n"), std::string::npos) << entry;
     const std::string icons = root + "/usr/share/icons/hicolor/";
     EXPECT_NE(read_text(icons + "scalable/apps/dorvanel.svg").find("<svg"), std::string::npos);
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         std::string png =
             icons + std::to_string(size) + "x" + std::to_string(size) + "/apps/dorvanel.png";
         EXPECT_EQ(png_size(png), std::make_pair(size, size)) << png;

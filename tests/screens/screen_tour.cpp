@@ -67,6 +67,11 @@ void menu_screens()
     GameRun game;
     open_menu(game);
     save_when(game, [](const Shot& s) { return selected_item(s) == 0; }, "menu");
+    game.tap("F1");
+    save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Keys in play", 14, 35, PEACH); },
+              "how-to-play");
+    game.tap("x");
+    wait_for_selected(game, 0);
     choose(game, 2);
     save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Name", 215, 210, PEACH); },
               "high-scores");
@@ -185,7 +190,8 @@ int main()
         "menu", "high-scores", "options", "password-prompt", "incorrect-password",
         "intro-bonus-1", "intro-bonus-2", "play", "pause", "game-over", "name-entry",
         "play-full-skewer-powerup", "play-gun-firing", "play-bursts", "play-bomb-flash",
-        "won-message", "credits-character", "credits-goodbye"};
+        "won-message", "credits-character", "credits-bonus-1", "credits-bonus-2",
+        "credits-goodbye"};
     for (int n = 1; n <= 10; ++n) {
         char name[32];
         snprintf(name, sizeof name, "intro-level-%02d", n);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/screen.h"
 #include "app/startup.h"
@@ -132,18 +133,23 @@ void stage_play()
 
 void stage_credits()
 {
-    draw_credits_backdrop();
     CreditsRoll roll;
     start_credits_roll(roll, SCREEN_W);
-    roll.k = 2;
-    roll.picture = kinds[2].image;
-    roll.step = roll.centre_steps;
-    roll.x = SCREEN_W / 2 - roll.picture->w;
-    roll.angle = 0;
-    roll.moving = false;
-    draw_credits_frame(roll);
-    draw_credits_frame(roll);
-    capture("credits-character");
+    // A head, then the two bonus characters, each standing with its name.
+    const std::pair<int, const char*> standing[] = {
+        {2, "credits-character"}, {8, "credits-bonus-1"}, {9, "credits-bonus-2"}};
+    for (const auto& [k, name] : standing) {
+        draw_credits_backdrop();
+        roll.k = k;
+        roll.picture = kinds[k].image;
+        roll.step = roll.centre_steps;
+        roll.x = SCREEN_W / 2 - roll.picture->w;
+        roll.angle = 0;
+        roll.moving = false;
+        draw_credits_frame(roll);
+        draw_credits_frame(roll);
+        capture(name);
+    }
 
     roll.k = CREDIT_CHARACTERS - 1;
     roll.x = SCREEN_W;
@@ -176,6 +182,6 @@ int main(int argc, char** argv)
     remove_int(timer_tick);
     shut_down();
     XCloseDisplay(x_display);
-    return saved == 7 ? 0 : 1;
+    return saved == 9 ? 0 : 1;
 }
 END_OF_MAIN()

@@ -11,6 +11,7 @@
 #include "app/screen.h"
 #include "app/startup.h"
 #include "assets/asset_loader.h"
+#include "levels/level_table.h"
 #include "test_support.h"
 
 namespace {
@@ -70,6 +71,10 @@ TEST_F(DataFiles, ResourceObjectsHaveTheirTypesAndNamesInOrder)
     };
     for (const Fit& fit : fits)
         EXPECT_LE(text_length(fit.f, fit.text), fit.room) << fit.text;
+    // The intro card centres every level's caption on the playfield.
+    build_level_table();
+    for (const Level& level : levels)
+        EXPECT_LE(text_length(secondary, level.caption), PLAYFIELD_W) << level.caption;
     // The credits' "STARRING:" line, under the banner, ends above the strip
     // that the rolling characters wipe (from y 145).
     BITMAP* win = load_bmp(game("images.dat#win").c_str(), nullptr);
@@ -96,7 +101,7 @@ TEST_F(DataFiles, PicturesLoadWithTheirSizes)
     struct Picture { const char* name; int max_w, max_h; } pictures[] = {
         {"title", 640, 200},  {"win", 640, 200},     {"lose", 640, 200},
         {"redbar", 64, 20},   {"muzzleflash", 40, 40}, {"shipood", 45, 480},
-        {"mgun", 45, 480},    {"tubby", 45, 45},     {"barney", 45, 45},
+        {"mgun", 45, 480},    {"pimmet", 45, 45},    {"skarvel", 45, 45},
         {"pdn_points", 45, 45}, {"pdn_speed", 45, 45}, {"pup_speed", 45, 45},
         {"pup_points", 45, 45}, {"pup_gun", 45, 45},   {"pup_sbomb", 45, 45},
     };

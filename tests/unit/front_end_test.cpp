@@ -2,6 +2,7 @@
 // credits' timing, and what follows the end of a game.
 #include "play_fixture.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
         EXPECT_EQ(ticks_until(roll, k), 80 + 90 + (320 + w + 3) / 4 + 1) << k;  // out: rounded up
     }
     EXPECT_EQ(roll.picture, kinds[9].image);
-    // Barney leaves with the same picture; then the goodbye lasts 113 ticks.
+    // Skarvel leaves with the same picture; then the goodbye lasts 113 ticks.
     int ticks = 0;
     bool saw_same_picture_leaving = false;
     while (!roll.goodbye) {
@@ -142,7 +143,7 @@ TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
     EXPECT_EQ(goodbye, GOODBYE_TICKS);
 }
 
-TEST_F(Credits, HeadsLeaveSkeweredAndPoLeavesAsHeCame)
+TEST_F(Credits, HeadsLeaveSkeweredAndPimmetLeavesAsItCame)
 {
     CreditsRoll roll;
     start_credits_roll(roll, 640);
@@ -180,9 +181,7 @@ protected:
         std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
         close_requested = false;
         // The end of a game saves "high.dat" in the working directory.
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        old_dir = here;
+        old_dir = std::filesystem::current_path();
         dir = make_scratch_dir();
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }

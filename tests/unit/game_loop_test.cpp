@@ -2,6 +2,7 @@
 // the gun's rate of fire, the effect and bonus timers, the level's end.
 #include "play_fixture.h"
 
+#include "app/desktop_window.h"
 #include "app/startup.h"
 #include "levels/level_flow.h"
 #include "play/audio.h"
@@ -30,6 +31,7 @@ protected:
         pauses = 0;
         keys_on_resuming = {};
         pause_handler = count_pause;
+        focus_lost = false;
     }
     void tick(PlayKeys keys = {}) { run_logic_tick(keys); }
 };
@@ -50,6 +52,26 @@ TEST_F(Tick, HeldPPausesOnceAndAgainOnlyAfterARelease)
     EXPECT_EQ(pauses, 1);
     tick(NONE);
     tick(P);
+    EXPECT_EQ(pauses, 2);
+}
+
+TEST_F(Tick, LosingTheFocusPausesOnceUnlessThePlayerCameBack)
+{
+    focus_lost = true;  // as the library's thread raises it
+    tick(NONE);
+    tick(NONE);
+    EXPECT_EQ(pauses, 1);
+    focus_lost = true;
+    focus_lost = false;  // back before the next tick
+    tick(NONE);
+    EXPECT_EQ(pauses, 1);
+    // After a level's end the world is frozen: the pause waits for play.
+    level_end_counter = 1;
+    focus_lost = true;
+    tick(NONE);
+    EXPECT_EQ(pauses, 1);
+    level_end_counter = 0;
+    tick(NONE);
     EXPECT_EQ(pauses, 2);
 }
 

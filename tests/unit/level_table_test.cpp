@@ -33,8 +33,8 @@ const LevelSpec TABLE[LEVEL_COUNT] = {
      {{3, 8, 10}, {5, 6, 10}, {0, 8, 12}, {6, 6, 12}, {7, 8, 12}}},
     {30, 2.2f, "KINDRUP", "Get ready. This is gonna be tough",
      {{0, 9, 12}, {1, 9, 12}, {3, 9, 12}, {4, 9, 12}, {7, 9, 12}}},
-    {10, 3.0f, "PLOMBERATZ", "Pop up teletubbies for 60 seconds", {{8, 0, 999}}},
-    {15, 3.0f, "WOBBLEGAT", "Shoot down Barneys for 45 seconds", {{9, 0, 999}}},
+    {10, 3.0f, "PLOMBERATZ", "Pop the Pimmets for 60 seconds", {{8, 0, 999}}},
+    {15, 3.0f, "WOBBLEGAT", "Shoot down Skarvels for 45 seconds", {{9, 0, 999}}},
 };
 
 TEST(LevelTable, HoldsEveryLevelWithItsRowsInDisplayOrder)

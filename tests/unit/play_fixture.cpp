@@ -44,7 +44,7 @@ void prepare_play_assets()
     }
     const KindType types[] = {KIND_TUBBY, KIND_BARNEY, KIND_MINUS_POINTS, KIND_SPEED_DOWN,
                               KIND_SPEED_UP, KIND_POINTS, KIND_MACHINE_GUN, KIND_SMART_BOMB};
-    const char* names[] = {"Po", "Barney", "-Points", "Speed-Down", "Speed-Up", "Points",
+    const char* names[] = {"Pimmet", "Skarvel", "-Points", "Speed-Down", "Speed-Up", "Points",
                            "Machine Gun", "Smart Bomb"};
     for (int i = 0; i < 8; ++i) {
         kinds[8 + i].type = types[i];

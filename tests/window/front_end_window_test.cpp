@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/startup.h"
 #include "harness.h"
 
 namespace {
@@ -146,30 +147,75 @@ TEST(PasswordWindow, EscLeavesAtOnceAndAnEleventhLetterIsIgnored)
     EXPECT_EQ(game.wait_exit(), 0);
 }
 
-TEST(PasswordWindow, FirstBonusPasswordStartsTheBonusLevel)
+// Share of a picture's opaque pixels that show unchanged at (x, y).
+double picture_match(const Shot& s, BITMAP* picture, int x, int y)
 {
-    GameArt& art = GameArt::get();
-    GameRun game;
-    open_menu(game);
-    choose(game, 1);
-    wait_for_prompt(game);
-    game.type_text("PLOMBERATZ");
-    wait_for_prompt(game, "PLOMBERATZ");
-    game.tap("Return");
-    Shot card = wait_for_centred(game, art.secondary, "BONUS LEVEL", 380, 153, PEACH);
-    card.save_png("intro-bonus-1");
-    EXPECT_GT(centred_ink(card, art.secondary, "BONUS LEVEL", 380, 153, PEACH), 0.99);
-    // Play begins with the clock at 60 and counting down.
-    int h = text_height(art.secondary);
-    auto time_left = [&](const Shot& s) {
-        return ink_match(s, text_ink(art.secondary, "Time Left: 60", 12, h + 17), WHITE) +
-               ink_match(s, text_ink(art.secondary, "Time Left: 59", 12, h + 17), WHITE);
+    int hits = 0, total = 0;
+    for (int py = 0; py < picture->h; ++py)
+        for (int px = 0; px < picture->w; ++px) {
+            Rgb p = pixel_of(picture, px, py);
+            if (p == Rgb{255, 0, 255}) continue;
+            ++total;
+            hits += s.at(x + px, y + py) == p;
+        }
+    return total ? static_cast<double>(hits) / total : 0.0;
+}
+
+// Each bonus password starts its level: the card's caption names the level's
+// character, whose picture stands in the preview with its name under it, and
+// the panel shows the level's time.
+TEST(PasswordWindow, BonusPasswordsStartTheirBonusLevels)
+{
+    struct Case {
+        const char* password;
+        const char* caption;
+        const char* name;
+        const char* picture;
+        int seconds;
+    } cases[] = {
+        {"PLOMBERATZ", "Pop the Pimmets for 60 seconds", "Pimmet", "images.dat#pimmet", 60},
+        {"WOBBLEGAT", "Shoot down Skarvels for 45 seconds", "Skarvel", "images.dat#skarvel", 45},
     };
-    Shot play = game.wait_for_shot([&](const Shot& s) { return time_left(s) > 0.99; },
-                                   "\"Time Left: 60\" or 59 in the panel");
-    EXPECT_GT(time_left(play), 0.99);
-    game.press_close_button();
-    EXPECT_EQ(game.wait_exit(), 0);
+    GameArt& art = GameArt::get();
+    FONT* f = art.secondary;
+    int h = text_height(f);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        packfile_password(RESOURCE_PASSWORD);
+        BITMAP* picture = load_bmp((std::string(GAME_DIR "/") + c.picture).c_str(), nullptr);
+        packfile_password(nullptr);
+        ASSERT_NE(picture, nullptr) << c.picture;
+        GameRun game;
+        open_menu(game);
+        choose(game, 1);
+        wait_for_prompt(game);
+        game.type_text(c.password);
+        wait_for_prompt(game, c.password);
+        game.tap("Return");
+        Shot card = wait_for_centred(game, f, "BONUS LEVEL", 380, 153, PEACH);
+        card.save_png("intro-bonus-" + std::to_string(++n));
+        EXPECT_GT(centred_ink(card, f, "BONUS LEVEL", 380, 153, PEACH), 0.99);
+        EXPECT_GT(centred_ink(card, f, c.caption, 380, h + 155, WHITE), 0.99);
+        int py = 2 * h + 177;
+        EXPECT_GT(picture_match(card, picture, 265, py), 0.99);
+        EXPECT_GT(ink_match(card, text_ink(font, c.name, 265, py + picture->h + 1), WHITE), 0.99);
+        destroy_bitmap(picture);
+        // The level's whole time, or a second less once the clock runs.
+        auto time_left = [&](const Shot& s) {
+            double shown = 0;
+            for (int t : {c.seconds, c.seconds - 1}) {
+                std::string text = "Time Left: " + std::to_string(t);
+                shown += ink_match(s, text_ink(f, text, 12, h + 17), WHITE);
+            }
+            return shown;
+        };
+        Shot play = game.wait_for_shot([&](const Shot& s) { return time_left(s) > 0.99; },
+                                       "the level's time in the panel");
+        EXPECT_GT(time_left(play), 0.99);
+        game.press_close_button();
+        EXPECT_EQ(game.wait_exit(), 0);
+    }
 }
 
 // Rows of the options screen, from the primary font's height.

@@ -2,12 +2,20 @@
 // the failure paths of start-up and the sound it makes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <allegro.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/screen.h"
+#include "assets/asset_loader.h"
+#include "frontend/how_to_play.h"
 #include "harness.h"
 
 namespace {
@@ -75,8 +83,9 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
 
     game.tap("x");
     // Both pages are shown in turn: every picture must show the menu items
-    // over a clean background, with no part of the table left.
-    std::vector<std::pair<int, int>> labels;
+    // and the hint below them over a clean background, with no part of the
+    // table left.
+    std::vector<std::pair<int, int>> labels = text_ink(f, "F1: how to play", 250, 454 - text_height(f));
     for (int i = 0; i < 5; ++i) {
         auto ink = menu_item_ink(i);
         labels.insert(labels.end(), ink.begin(), ink.end());
@@ -172,6 +181,83 @@ TEST(StartUpWindow, OversizedHeadIsResizedAfterAMessage)
     ASSERT_TRUE(game.wait_for_window());
     EXPECT_NE(game.messages().find("Resizing images/head3a.bmp"), std::string::npos)
         << game.messages();
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+// The "How to play" page as the game's own drawing makes it, with the
+// game's fonts and pictures, drawn here in the test.
+Shot expected_how_to_play()
+{
+    GameArt& art = GameArt::get();
+    make_colours();
+    font_primary = art.primary;
+    font_secondary = art.secondary;
+    font_primary_h = text_height(font_primary);
+    font_secondary_h = text_height(font_secondary);
+    img_background = art.background;
+    const std::filesystem::path here = std::filesystem::current_path();
+    EXPECT_EQ(chdir(GAME_DIR), 0);
+    packfile_password("gravolt");
+    load_kinds();  // clears the password
+    EXPECT_EQ(chdir(here.c_str()), 0);
+    BITMAP* page = create_bitmap(640, 480);
+    EXPECT_TRUE(draw_how_to_play(page)) << "a text runs past the bottom of its panel";
+    Shot s;
+    s.w = 640;
+    s.h = 480;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) s.pixels.push_back(pixel_of(page, x, y));
+    destroy_bitmap(page);
+    return s;
+}
+
+// Pixels that differ by more than a rounding: the game blends its veils at
+// the desktop's depth, the test at 32 bits, which may leave a channel 3 off.
+int differing_beyond_rounding(const Shot& a, const Shot& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        const Rgb &p = a.pixels[i], &q = b.pixels[i];
+        n += std::abs(p.r - q.r) > 3 || std::abs(p.g - q.g) > 3 || std::abs(p.b - q.b) > 3;
+    }
+    return n + static_cast<int>(a.pixels.size() != b.pixels.size());
+}
+
+TEST(MenuWindow, F1ShowsHowToPlayAndAnyKeyReturnsToTheMenu)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    FONT* small = art.secondary;
+    auto hint = text_ink(small, "F1: how to play", 250, 454 - text_height(small));
+    auto hint_shown = [&](const Shot& s) { return ink_match(s, hint, WHITE) > 0.99; };
+    game.wait_for_shot(hint_shown, "the menu's hint");
+
+    Shot want = expected_how_to_play();
+    want.save_png("how-to-play-expected");
+    FONT* big = art.primary;
+    EXPECT_GT(ink_match(want, text_ink(big, "How to play", 320 - text_length(big, "How to play") / 2, 4),
+                        PEACH), 0.99);
+    const char* foot = "Any key: back to the menu";
+    EXPECT_GT(ink_match(want, text_ink(small, foot, 320 - text_length(small, foot) / 2, 459), PEACH),
+              0.99);
+    for (const char* key : {"F1", "Escape", "x"}) {
+        game.tap("F1");
+        Shot page = game.wait_for_shot(
+            [&](const Shot& s) { return differing_beyond_rounding(want, s) == 0; },
+            "the \"How to play\" page");
+        page.save_png("how-to-play");
+        // It stays until a key, whichever.
+        for (double until = now_ms() + 300; now_ms() < until;)
+            ASSERT_EQ(differing_beyond_rounding(want, game.shot()), 0);
+        game.tap(key);
+        Shot menu = game.wait_for_shot(
+            [&](const Shot& s) { return showing_menu(s) && selected_item(s) >= 0 && hint_shown(s); },
+            std::string("the menu after ") + key);
+        EXPECT_TRUE(game.running()) << key;
+    }
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
 }

@@ -154,28 +154,41 @@ TEST(PlayWindow, ArrowsMoveTheSkewerWhichStopsAtBothEdges)
     EXPECT_EQ(game.wait_exit(), 0);
 }
 
-TEST(PlayWindow, PauseFreezesPlayUntilAnyKey)
+// The pause's "PAUSED" over the field.
+bool paused_shown(const Shot& s)
 {
-    GameArt& art = GameArt::get();
-    GameRun game;
-    start_playing(game);
-    FONT* f = art.secondary;
-    auto paused_shown = [&](const Shot& s) {
-        return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE) >
-               0.99;
-    };
-    Shot paused = game.hold_until("p", paused_shown, "\"PAUSED\"");
-    paused.save_png("play-paused");
-    EXPECT_TRUE(paused_shown(paused));
-    // Frozen: nothing on screen changes for 700 ms.
-    for (double until = now_ms() + 700; now_ms() < until;)
+    FONT* f = GameArt::get().secondary;
+    return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE) >
+           0.99;
+}
+
+// Frozen: nothing on screen changes for the given time.
+void expect_frozen(GameRun& game, const Shot& paused, int ms)
+{
+    for (double until = now_ms() + ms; now_ms() < until;)
         ASSERT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
+}
+
+// A key ends the pause and play goes on; then the window is closed.
+void key_resumes_play(GameRun& game, const Shot& paused)
+{
     game.tap("x");
     game.wait_for_shot(
         [&](const Shot& s) { return differing_pixels(paused, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H) > 200; },
         "play to go on after a key");
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
+}
+
+TEST(PlayWindow, PauseFreezesPlayUntilAnyKey)
+{
+    GameRun game;
+    start_playing(game);
+    Shot paused = game.hold_until("p", paused_shown, "\"PAUSED\"");
+    paused.save_png("play-paused");
+    EXPECT_TRUE(paused_shown(paused));
+    expect_frozen(game, paused, 700);
+    key_resumes_play(game, paused);
 }
 
 TEST(PlayWindow, SSilencesTheSoundAndBringsItBack)
@@ -407,6 +420,68 @@ TEST(PlayWindow, SmartBombFlashesTheFieldWhiteForAtLeast80Ms)
     }
     EXPECT_GE(flash.shortest, 80.0) << "at most " << flash.longest << " ms";
     EXPECT_LE(flash.longest, 200.0) << "at least " << flash.shortest << " ms";
+}
+
+// No window manager runs here: a window of the test's own takes the focus,
+// as another program would. It takes no room on screen (input only).
+TEST(PlayWindow, LosingTheFocusPausesUntilAKeyOnItsReturn)
+{
+    GameRun game;
+    start_playing(game);
+    Display* d = open_virtual_display();
+    XSetWindowAttributes attributes = {};
+    Window other = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, InputOnly,
+                                 CopyFromParent, 0, &attributes);
+    XMapWindow(d, other);
+    XSync(d, False);
+    XSetInputFocus(d, other, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    Shot paused = game.wait_for_shot(paused_shown, "\"PAUSED\" once the focus has gone");
+    paused.save_png("play-paused-focus-lost");
+    expect_frozen(game, paused, 700);  // heads and all
+
+    // The focus comes back: still paused until a key.
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XDestroyWindow(d, other);
+    XSync(d, False);
+    expect_frozen(game, paused, 300);
+    key_resumes_play(game, paused);
+}
+
+// Full screen grabs the keyboard, which moves the focus about: play
+// started there runs without pausing itself.
+TEST(PlayWindow, PlayStartedInFullScreenDoesNotPauseItself)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    choose(game, 3);
+    game.tap("Down");
+    game.tap("Down");
+    game.tap("Left");
+    ASSERT_TRUE(game.find_window_again());
+    int display_y = 222 + text_height(art.primary) + 20 * 2;  // the options' "Display:" row
+    game.wait_for_shot(
+        [&](const Shot& s) {
+            return ink_match(s, text_ink(art.primary, "Fullscreen", 400, display_y), GREEN) > 0.99;
+        },
+        "full screen chosen");
+    game.tap("Down");
+    game.tap("Return");  // "Back"
+    ASSERT_TRUE(wait_for_selected(game, 3));
+    for (int i = 0; i < 3; ++i) game.tap("Up");
+    ASSERT_TRUE(wait_for_selected(game, 0));
+    game.tap("Return");
+    game.wait_for_shot(in_play, "play to begin", 10000);
+    Shot first = game.shot();
+    game.wait_for_shot(
+        [&](const Shot& s) { return differing_pixels(first, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H - 160) > 200; },
+        "heads to fall");
+    for (double until = now_ms() + 1000; now_ms() < until;)
+        ASSERT_FALSE(paused_shown(game.shot()));
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
 }
 
 }  // namespace
