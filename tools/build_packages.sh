@@ -16,6 +16,8 @@ version=$(dpkg-parsechangelog -l "$here/debian/changelog" -S Version)
 
 work=$(mktemp -d "$out/package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Open to all: run as root, the tests start the built game as user nobody.
+chmod 755 "$work"
 source=$work/dorvanel-$version
 mkdir "$source"
 # The tree as it is, without builds, version control or a package build's leftovers.
@@ -25,9 +27,13 @@ tar -C "$here" -c --exclude='./build*' --exclude=./.git --exclude='./obj-*' \
     --exclude='./debian/*.substvars' --exclude='./debian/*debhelper*' . |
     tar -C "$source" -x
 
-(cd "$source" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 ||
-    { tail -n 60 "$work/build.log" >&2; echo "$0: the package build failed" >&2; exit 1; }
-cp "$work/build.log" "$out/package-build.log"
+status=0
+(cd "$source" && dpkg-buildpackage -us -uc -b) >"$out/package-build.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    tail -n 60 "$out/package-build.log" >&2
+    echo "$0: the package build failed; its log is $out/package-build.log" >&2
+    exit 1
+fi
 for made in "$work"/*.deb "$work"/*.ddeb "$work"/*.buildinfo "$work"/*.changes; do
     [ -e "$made" ] || continue
     mv -f "$made" "$out/"
