@@ -1,8 +1,10 @@
-# The two commands: `make run` and `make test`. Both install what is missing first.
+# The two commands: `make run` and `make test`. Both install what is missing
+# first (`make deps`); nothing else here installs packages or asks for sudo.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build deps run test test-checked test-under-load soak fuzz bench screenshots install deb clean
+.PHONY: all build deps run test test-checked test-under-load soak fuzz bench screenshots \
+        install uninstall deb check-reproducible clean
 
 all: build
 
@@ -24,19 +26,28 @@ test: deps build
 
 # Installs in the Debian games layout under PREFIX (DESTDIR for a staging
 # root): the launcher PREFIX/games/dorvanel, menu entry, icon, manual page.
+# `make uninstall` removes what the last install put in place.
 PREFIX ?= /usr/local
-install: deps build
+install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package: $(BUILD)/dorvanel_<version>_<arch>.deb
-deb: deps build
-	@cmake --build $(BUILD) --target deb
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+# The Debian packages, built by dpkg-buildpackage from a copy of this tree:
+# $(BUILD)/dorvanel_<version>_<arch>.deb and dorvanel-data_<version>_all.deb.
+deb:
+	bash tools/build_packages.sh $(BUILD)
+
+# Two package builds in different folders must give the same bytes.
+check-reproducible:
+	bash tools/check_reproducible.sh
 
 # The game and its tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with a short fuzz run of each file parser; then
 # the timer and display switch paths under ThreadSanitizer. The screen tour,
 # the loudness figures, the benches and the package run in the plain build only.
-test-checked: deps
+test-checked:
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVANEL_SANITIZE=address,undefined -DDORVANEL_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
@@ -49,15 +60,15 @@ test-checked: deps
 
 # The in-window tests with two CPU-bound processes running beside them, as
 # on a busy machine (tools/under_load.sh).
-test-under-load: deps build
+test-under-load: build
 	bash tools/under_load.sh $(BUILD) $(JOBS)
 
 # A long soak of 500 games, and long fuzz runs (FUZZ_SECONDS each).
-soak: deps build
+soak: build
 	SOAK_GAMES=500 $(BUILD)/tests/unit_tests --gtest_filter='Soak.*'
 
 FUZZ_SECONDS ?= 600
-fuzz: deps
+fuzz:
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVANEL_SANITIZE=address,undefined -DDORVANEL_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS) --target fuzz_high_scores fuzz_heads_ini
@@ -67,12 +78,12 @@ fuzz: deps
 	done
 
 # Every figure of the README's Performance table, measured on this machine.
-bench: deps build
+bench: build
 	$(BUILD)/bench/play_bench
 	$(BUILD)/bench/binary_bench
 
 # A PNG of every screen in build/screens, for looking at the art.
-screenshots: deps build
+screenshots: build
 	$(BUILD)/tests/screen_tour
 
 clean:

@@ -23,6 +23,7 @@
 #include "play/game_loop.h"
 #include "play/shots.h"
 #include "play/skewer.h"
+#include "scratch.h"
 #include "virtual_display.h"
 
 namespace {
@@ -123,21 +124,19 @@ int main(int argc, char** argv)
     open_virtual_display();
     // The game's files, from a scratch folder so that nothing is written
     // into the game's own; no sound device is needed.
-    char scratch[] = "/tmp/dorvanel-bench-XXXXXX";
-    if (!mkdtemp(scratch)) return 1;
+    const std::string scratch = make_scratch_dir("dorvanel-bench");
     for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
-        if (symlink((std::string(GAME_DIR) + "/" + name).c_str(),
-                    (std::string(scratch) + "/" + name).c_str()) != 0)
+        if (symlink((std::string(GAME_DIR) + "/" + name).c_str(), (scratch + "/" + name).c_str()) != 0)
             return 1;
-    setenv("HOME", scratch, 1);
-    if (chdir(scratch) != 0) return 1;
+    setenv("HOME", scratch.c_str(), 1);
+    if (chdir(scratch.c_str()) != 0) return 1;
     start_up();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     game_state = STATE_QUIT;
     shut_down();
-    std::string cleanup = std::string("rm -rf ") + scratch;
-    return system(cleanup.c_str()) == 0 ? 0 : 1;
+    remove_scratch_dir(scratch);
+    return 0;
 }
 END_OF_MAIN()

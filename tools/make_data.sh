@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Makes every data file the game reads, from the sources under assets/, into
 # the run directory. Called by the build:
-#   make_data.sh ASSETS GAME_DIR WORK_DIR FONT_GRID SEAL_DATAFILE
+#   make_data.sh ASSETS GAME_DIR WORK_DIR FONT_GRID SEAL_DATAFILE SOUND_FONT EPOCH
+# SOUND_FONT is the General MIDI sound font the patch set is taken from; EPOCH
+# (seconds since 1970) is the date written into the patch set.
 set -euo pipefail
 
-assets=$1 game=$2 work=$3 font_grid=$4 seal=$5
+assets=$1 game=$2 work=$3 font_grid=$4 seal=$5 soundfont=$6 epoch=$7
 here=$(cd "$(dirname "$0")" && pwd)
 password=gravolt
-soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 
 rm -rf "$work"
 mkdir -p "$work"/{pictures,imgdat,audio,fonts} "$game"/images "$game"/audio
@@ -59,5 +60,6 @@ done
 # The seal that start-up checks before the library reads either datafile.
 "$seal" "$game/dorvaneldata.dat" "$game/images.dat"
 
-# The General MIDI patch set for the software synthesiser, beside the game.
-pat2dat -o "$game/patches.dat" "$soundfont" >/dev/null
+# The General MIDI patch set for the software synthesiser, beside the game:
+# only the instruments and drums our tunes play.
+bash "$here/make_patches.sh" "$soundfont" "$epoch" "$game/patches.dat" "$work"/audio/*.mid

@@ -11,8 +11,8 @@
 # magenta is nudged to (254,0,254) so it never turns into a hole.
 # The backdrop becomes a baseline JPEG.
 #
-# Needs: rsvg-convert (librsvg2-bin), ImageMagick 6 (/usr/bin/convert,
-# /usr/bin/identify), fc-match (fontconfig) and the DejaVu Sans Bold font
+# Needs: rsvg-convert (librsvg2-bin), ImageMagick 6 (convert,
+# identify), fc-match (fontconfig) and the DejaVu Sans Bold font
 # (fonts-dejavu-core).
 set -euo pipefail
 
@@ -23,8 +23,8 @@ fi
 src=$1
 out=$2
 
-CONVERT=/usr/bin/convert
-IDENTIFY=/usr/bin/identify
+CONVERT=convert
+IDENTIFY=identify
 for tool in rsvg-convert fc-match "$CONVERT" "$IDENTIFY"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$0: $tool is missing (install librsvg2-bin, fontconfig and imagemagick)" >&2

@@ -1,10 +1,12 @@
 // The game as players get it: `make install` into a scratch root and the
-// Debian package unpacked, each made read-only and started through its
-// launcher by an unprivileged player with a fresh home, under the virtual X
-// server; then the package's own checks (lintian, the menu entry, AppStream).
+// Debian packages (the game and its data) built and unpacked, each tree made
+// read-only and started through its launcher by an unprivileged player with a
+// fresh home, under the virtual X server; then the packages' own checks
+// (lintian, the menu entry, AppStream).
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "scratch.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -21,8 +24,9 @@
 
 namespace {
 
-constexpr int PLAYER_ID = 65534;         // nobody / nogroup
 constexpr int START_TIMEOUT_MS = 20000;  // exec to the menu, on a loaded machine
+constexpr long GAME_PACKAGE_MAX_BYTES = 1000 * 1000;
+constexpr long DATA_PACKAGE_MAX_BYTES = 6 * 1000 * 1000;
 
 // A command's standard output and error, and its exit status.
 struct Outcome {
@@ -60,21 +64,12 @@ bool as_root()
     return geteuid() == 0;
 }
 
-// A folder under /tmp that the player may enter; removed with all it holds.
+// A folder under the temporary directory that the player may enter; removed
+// with all it holds.
 struct Scratch {
-    std::string path;
-    Scratch()
-    {
-        char pattern[] = "/tmp/dorvanel-install-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-        chmod(path.c_str(), 0755);
-    }
-    ~Scratch()
-    {
-        if (!getenv("KEEP_SCRATCH"))
-            run("chmod -R u+w " + shell_quoted(path) + "; rm -rf " + shell_quoted(path));
-    }
+    std::string path = make_scratch_dir("dorvanel-install");
+    Scratch() { chmod(path.c_str(), 0755); }
+    ~Scratch() { remove_scratch_dir(path); }
 };
 
 // Every entry below a tree's top with its type, size, mode, owner, times of
@@ -101,32 +96,24 @@ bool is_plain_file(const std::string& path)
 
 std::string link_target(const std::string& path)
 {
-    char target[4096];
-    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    return n < 0 ? "" : std::string(target, static_cast<size_t>(n));
+    std::error_code no_link;
+    return std::filesystem::read_symlink(path, no_link).string();
 }
 
-// A run of the installed launcher by the player (uid 65534 when the tests run
-// as root, else the user running them), with a home of its own.
+// A run of the installed launcher by the player (GameRun::start_as_player),
+// with a home of its own.
 class PlayerRun {
 public:
     PlayerRun()
     {
         unsetenv("XDG_DATA_HOME");
-        if (as_root())
-            run("chown -R " + std::to_string(PLAYER_ID) + ":" + std::to_string(PLAYER_ID) + " "
-                + shell_quoted(game.dir()));
+        if (as_root()) {
+            const std::string id = std::to_string(GameRun::PLAYER_ID);
+            run("chown -R " + id + ":" + id + " " + shell_quoted(game.dir()));
+        }
     }
     std::string folder() const { return game.dir() + "/home/.local/share/dorvanel"; }
-    void start(const std::string& launcher)
-    {
-        if (as_root())
-            game.start("/usr/bin/setpriv",
-                       {"--reuid=" + std::to_string(PLAYER_ID),
-                        "--regid=" + std::to_string(PLAYER_ID), "--clear-groups", launcher});
-        else
-            game.start(launcher);
-    }
+    void start(const std::string& launcher) { game.start_as_player(launcher); }
     std::string errors() const { return read_text(game.dir() + "/stderr.log"); }
 
     GameRun game;
@@ -182,7 +169,7 @@ void check_two_starts(const std::string& top, const std::string& prefix)
     std::ofstream(folder + "/high.dat") << PLAYERS_TABLE;
     std::ofstream(folder + "/heads.ini") << PLAYERS_HEADS;
     if (as_root()) {
-        ASSERT_EQ(lchown((folder + "/heads.ini").c_str(), PLAYER_ID, PLAYER_ID), 0);
+        ASSERT_EQ(lchown((folder + "/heads.ini").c_str(), GameRun::PLAYER_ID, GameRun::PLAYER_ID), 0);
     }
     // A link to a data file an older version shipped goes; the player's own
     // stay, also one in the place of a shipped item (their own pictures).
@@ -273,26 +260,49 @@ TEST(Install, LauncherThatCannotMakeTheFolderSaysSoAndFails)
     }
 }
 
-TEST(Install, DebPackageUnpackedRunsAndPassesItsChecks)
+// The size of a file in bytes, -1 when there is none.
+long file_size(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+TEST(Install, DebPackagesUnpackedRunAndPassTheirChecks)
 {
     Scratch scratch;
-    Outcome made =
-        run("bash " SOURCE_DIR "/tools/make_deb.sh " BUILD_DIR " " + shell_quoted(scratch.path));
+    // dpkg-buildpackage on a copy of the tree, without the tests (they are
+    // this suite); the script names the packages, one a line.
+    Outcome made = run("DEB_BUILD_OPTIONS=nocheck bash " SOURCE_DIR "/tools/build_packages.sh "
+                       + shell_quoted(scratch.path) + " 2>&1");
     ASSERT_EQ(made.status, 0) << made.output;
-    std::string deb = last_line(made.output);  // the script names the package last
-    ASSERT_NE(deb.find("/dorvanel_"), std::string::npos) << made.output;
-    Outcome arch = run("dpkg --print-architecture");
-    EXPECT_NE(deb.find("_" + arch.output.substr(0, arch.output.find('\n')) + ".deb"),
-              std::string::npos)
-        << deb;
+    const std::string version =
+        last_line(run("dpkg-parsechangelog -l " SOURCE_DIR "/debian/changelog -S Version").output);
+    const std::string arch = last_line(run("dpkg --print-architecture").output);
+    const std::string game_deb = scratch.path + "/dorvanel_" + version + "_" + arch + ".deb";
+    const std::string data_deb = scratch.path + "/dorvanel-data_" + version + "_all.deb";
+    EXPECT_NE(made.output.find(game_deb), std::string::npos) << made.output;
+    EXPECT_NE(made.output.find(data_deb), std::string::npos) << made.output;
+    EXPECT_GT(file_size(game_deb), 0);
+    EXPECT_LT(file_size(game_deb), GAME_PACKAGE_MAX_BYTES);
+    EXPECT_GT(file_size(data_deb), 0);
+    EXPECT_LT(file_size(data_deb), DATA_PACKAGE_MAX_BYTES);
 
-    // Dependencies come from the executable's libraries.
-    Outcome depends = run("dpkg-deb -f " + shell_quoted(deb) + " Depends");
-    for (const char* library : {"liballegro4.4", "libjpgalleg4.4", "libc6", "libstdc++6"})
+    // The game's dependencies come from the executable's libraries, and it
+    // needs the data of its own version.
+    Outcome depends = run("dpkg-deb -f " + shell_quoted(game_deb) + " Depends");
+    for (const std::string& library : std::vector<std::string>{"liballegro4.4", "libjpgalleg4.4", "libc6", "libstdc++6",
+                                "dorvanel-data (= " + version + ")"})
         EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
+    EXPECT_EQ(last_line(run("dpkg-deb -f " + shell_quoted(data_deb) + " Architecture").output), "all");
 
     const std::string root = scratch.path + "/root";
-    ASSERT_EQ(run("dpkg-deb -x " + shell_quoted(deb) + " " + shell_quoted(root)).status, 0);
+    for (const std::string& deb : {game_deb, data_deb})
+        ASSERT_EQ(run("dpkg-deb -x " + shell_quoted(deb) + " " + shell_quoted(root)).status, 0) << deb;
+    // Each package holds its own half: no data in the game's, no program in the data's.
+    EXPECT_EQ(run("dpkg-deb -c " + shell_quoted(game_deb) + " | grep -c 'usr/share/games/'").output,
+              "0\n");
+    EXPECT_EQ(run("dpkg-deb -c " + shell_quoted(data_deb) + " | grep -c 'usr/games/\\|usr/lib/'").output,
+              "0\n");
 
     // Each tool passes; those that warn without failing must say nothing.
     struct Check {
@@ -300,7 +310,9 @@ TEST(Install, DebPackageUnpackedRunsAndPassesItsChecks)
         std::string command;
         bool silent;
     } checks[] = {
-        {"lintian", "lintian --fail-on error,warning " + shell_quoted(deb), false},
+        // (lintian leaves files in its TMPDIR: the scratch folder takes them)
+        {"lintian", "TMPDIR=" + shell_quoted(scratch.path) + " lintian --pedantic --fail-on error,warning "
+                        + shell_quoted(game_deb) + " " + shell_quoted(data_deb), false},
         {"desktop-file-validate",
          "desktop-file-validate " + shell_quoted(root + "/usr/share/applications/dorvanel.desktop"),
          true},

@@ -54,7 +54,7 @@ void capture(const char* name)
             }
         fclose(f);
         std::string png = out_dir + "/" + name + ".png";
-        std::string command = "/usr/bin/convert '" + ppm + "' '" + png + "' && rm '" + ppm + "'";
+        std::string command = "convert '" + ppm + "' '" + png + "' && rm '" + ppm + "'";
         if (system(command.c_str()) == 0) ++saved;
     }
     XDestroyImage(image);

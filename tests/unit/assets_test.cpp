@@ -140,9 +140,9 @@ TEST_F(DataFiles, HeadPicturesArePlainFilesWithinTheSizeLimit)
         }
     }
     for (int n = 1; n <= THEME_COUNT; ++n) {
-        char path[64];
-        snprintf(path, sizeof path, "%s/audio/theme%02d.mid", GAME_DIR, n);
-        MIDI* tune = load_midi(path);
+        std::string number = (n < 10 ? "0" : "") + std::to_string(n);
+        std::string path = std::string(GAME_DIR) + "/audio/theme" + number + ".mid";
+        MIDI* tune = load_midi(path.c_str());
         ASSERT_NE(tune, nullptr) << path;
         EXPECT_GT(tune->divisions, 0) << path;
         destroy_midi(tune);
@@ -179,6 +179,7 @@ protected:
     void TearDown() override
     {
         for (int i = 0; i < KIND_COUNT; ++i) memcpy(kinds[i].name, saved[i], KIND_NAME_SIZE);
+        remove_scratch_dir(dir);
     }
     void apply(const std::string& content)
     {

@@ -2,6 +2,7 @@
 // credits' timing, and what follows the end of a game.
 #include "play_fixture.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,9 +181,7 @@ protected:
         std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
         close_requested = false;
         // The end of a game saves "high.dat" in the working directory.
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        old_dir = here;
+        old_dir = std::filesystem::current_path();
         dir = make_scratch_dir();
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
@@ -190,6 +189,7 @@ protected:
     {
         close_requested = false;
         EXPECT_EQ(chdir(old_dir.c_str()), 0);
+        remove_scratch_dir(dir);
     }
     std::string old_dir, dir;
 };

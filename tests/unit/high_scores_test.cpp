@@ -20,6 +20,7 @@ protected:
         path = dir + "/high.dat";
         std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
     }
+    void TearDown() override { remove_scratch_dir(dir); }
     void load(const std::string& content)
     {
         write_file(path, content);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "../bomb_replay.h"
 #include "app/startup.h"
@@ -58,13 +59,12 @@ protected:
         reset_play(0);  // the skewer in its normal mode, as the game loads it
         for (int i = 0; i < KIND_COUNT; ++i) saved_kinds_[i] = kinds[i];
         saved_skewer_ = skewer;
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        const std::filesystem::path here = std::filesystem::current_path();
         ASSERT_EQ(chdir(GAME_DIR), 0);
         packfile_password(RESOURCE_PASSWORD);
         load_kinds();
         packfile_password(nullptr);
-        ASSERT_EQ(chdir(here), 0);
+        ASSERT_EQ(chdir(here.c_str()), 0);
     }
     void TearDown() override
     {

@@ -35,14 +35,6 @@ FONT* game_font(int index)
     return static_cast<FONT*>(data[index].dat);
 }
 
-std::string make_scratch_dir()
-{
-    char pattern[] = "/tmp/dorvanel-test-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 void write_file(const std::string& path, const std::string& content)
 {
     std::ofstream out(path, std::ios::binary);

@@ -202,20 +202,26 @@ TEST(HighScoreFile, UnwritablePlacesLeaveTheGameRunningAndExitingCleanly)
         EXPECT_TRUE(S_ISDIR(info.st_mode));
     }
     {
-        GameRun game;  // a read-only directory, for a player who may not write there
+        GameRun game;  // a read-only directory and table, for a player who may not write there
         write_text(game.dir() + "/high.dat", OLD_TABLE);
+        chmod((game.dir() + "/high.dat").c_str(), 0444);
         chmod(game.dir().c_str(), 0555);
         for (const char* sub : {"/home", "/bin"}) chmod((game.dir() + sub).c_str(), 0777);
-        game.start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                        GAME_DIR "/dorvanel"});
+        game.start_as_player();
         ASSERT_TRUE(game.wait_for_window());
         game.tap("Escape");
         EXPECT_EQ(game.wait_exit(), 0);
         EXPECT_EQ(read_text(game.dir() + "/high.dat"), OLD_TABLE);
         chmod(game.dir().c_str(), 0755);
     }
+}
+
+// A full disk: a small file system with no room left. Mounting one needs root.
+TEST(RootOnly, AFullDiskLeavesTheOldTableWholeAndTheGameExitingCleanly)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to mount a small file system";
     {
-        GameRun game;  // a full disk: a small file system with no room left
+        GameRun game;
         std::string disk = game.small_disk();
         if (disk.empty())
             GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -232,7 +238,7 @@ TEST(HighScoreFile, UnwritablePlacesLeaveTheGameRunningAndExitingCleanly)
 TEST(Leaks, AStartAGameAndAShutDownLeakNothingOfOurs)
 {
     GameRun game;  // the X server first, without the settings below
-    const char* plugins = "/usr/lib/x86_64-linux-gnu/allegro/4.4.3/";
+    const char* plugins = ALLEGRO_MODULES_DIR;
     if (const char* supp = getenv("LSAN_SUPPRESSIONS")) {
         setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
         setenv("LSAN_OPTIONS", (std::string("exitcode=23:suppressions=") + supp).c_str(), 1);

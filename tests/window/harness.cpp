@@ -4,6 +4,7 @@
 
 #include "harness.h"
 #include "keyboard.h"
+#include "scratch.h"
 #include "virtual_display.h"
 
 #include <X11/Xlib.h>
@@ -39,14 +40,6 @@ namespace {
 
 Display* display = nullptr;
 
-std::string scratch_dir()
-{
-    char pattern[] = "/tmp/dorvanel-window-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 void link_to(const std::string& target, const std::string& link)
 {
     if (symlink(target.c_str(), link.c_str()) != 0)
@@ -74,14 +67,14 @@ void Shot::save_png(const std::string& name) const
     }
     fclose(f);
     std::string png = std::string(SCREENS_DIR) + "/" + name + ".png";
-    if (run_command("/usr/bin/convert '" + ppm + "' '" + png + "' 2>/dev/null") == 0)
+    if (run_command("convert '" + ppm + "' '" + png + "' 2>/dev/null") == 0)
         remove(ppm.c_str());
 }
 
 GameRun::GameRun()
 {
     display = open_virtual_display();
-    dir_ = scratch_dir();
+    dir_ = make_scratch_dir("dorvanel-window");
     DIR* game = opendir(GAME_DIR);
     if (!game) throw std::runtime_error("no game directory");
     while (dirent* entry = readdir(game)) {
@@ -113,8 +106,8 @@ GameRun::~GameRun()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (!getenv("KEEP_SCRATCH"))
-        run_command("rm -rf '" + dir_ + "'");
+    umount2((dir_ + "/disk").c_str(), MNT_DETACH);  // a small disk a failed test left mounted
+    remove_scratch_dir(dir_);
 }
 
 std::string GameRun::own_images()
@@ -140,6 +133,13 @@ std::string GameRun::own_file(const std::string& name)
     return path;
 }
 
+void GameRun::start_as_player(const std::string& program)
+{
+    if (geteuid() != 0) return start(program);
+    const std::string id = std::to_string(PLAYER_ID);
+    start("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", program});
+}
+
 void GameRun::start(const std::string& program, const std::vector<std::string>& args)
 {
     status_ = -1;
@@ -156,7 +156,7 @@ void GameRun::start(const std::string& program, const std::vector<std::string>& 
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
 }
@@ -508,7 +508,7 @@ std::string GameRun::small_disk()
     mkdir(disk.c_str(), 0755);
     if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
         return "";
-    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
+    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "icon.argb"})
         symlink((std::string(GAME_DIR) + "/" + name).c_str(), (disk + "/" + name).c_str());
     cwd_ = disk;
     return disk;

@@ -79,6 +79,10 @@ public:
     // Starts the game, or another program of ours, in the run directory.
     void start(const std::string& program = GAME_DIR "/dorvanel",
                const std::vector<std::string>& args = {});
+    // Starts it as a player without root's rights: user and group PLAYER_ID
+    // (through setpriv) when the tests run as root, else the user running them.
+    void start_as_player(const std::string& program = GAME_DIR "/dorvanel");
+    static constexpr int PLAYER_ID = 65534;  // nobody / nogroup
     // Waits until the window is up and shows its first frame.
     bool wait_for_window(int timeout_ms = WAIT_MS);
     // Waits for the process to end; -1 if it is still running after the time.

@@ -2,11 +2,13 @@
 // the failure paths of start-up and the sound it makes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <allegro.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -194,12 +196,11 @@ Shot expected_how_to_play()
     font_primary_h = text_height(font_primary);
     font_secondary_h = text_height(font_secondary);
     img_background = art.background;
-    char here[4096];
-    EXPECT_TRUE(getcwd(here, sizeof here));
+    const std::filesystem::path here = std::filesystem::current_path();
     EXPECT_EQ(chdir(GAME_DIR), 0);
     packfile_password("gravolt");
     load_kinds();  // clears the password
-    EXPECT_EQ(chdir(here), 0);
+    EXPECT_EQ(chdir(here.c_str()), 0);
     BITMAP* page = create_bitmap(640, 480);
     EXPECT_TRUE(draw_how_to_play(page)) << "a text runs past the bottom of its panel";
     Shot s;

@@ -165,8 +165,7 @@ TEST(ScoresWindow, AReadOnlyFolderStillGetsItsTableThroughAFileOrALink)
         chmod(table.c_str(), mode);
         chmod(game.dir().c_str(), 0555);
         for (const char* sub : {"/home", "/bin"}) chmod((game.dir() + sub).c_str(), 0777);
-        game.start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                        GAME_DIR "/dorvanel"});
+        game.start_as_player();
         ASSERT_TRUE(game.wait_for_window());
         ASSERT_TRUE(wait_for_menu(game));
         game.tap("Escape");

@@ -1,0 +1,33 @@
+# Removes every file an install listed in its manifest, below DESTDIR when
+# that is set, then the game's own folders (those named dorvanel) that are
+# left empty; other folders stay.
+#   [DESTDIR=...] cmake -P uninstall.cmake INSTALL_MANIFEST
+set(manifest ${CMAKE_ARGV3})
+if(NOT EXISTS "${manifest}")
+  message(FATAL_ERROR "No ${manifest}: nothing was installed from this build.")
+endif()
+file(STRINGS "${manifest}" installed)
+set(folders "")
+foreach(path IN LISTS installed)
+  set(path "$ENV{DESTDIR}${path}")
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    message(STATUS "Removing: ${path}")
+    file(REMOVE "${path}")
+  endif()
+  get_filename_component(folder "${path}" DIRECTORY)
+  while(folder MATCHES "/dorvanel(/|$)")
+    list(APPEND folders "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES folders)
+# Deepest first, so that a folder is empty when its parent is tried.
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  file(GLOB left "${folder}/*")
+  if(IS_DIRECTORY "${folder}" AND NOT left)
+    message(STATUS "Removing: ${folder}")
+    file(REMOVE_RECURSE "${folder}")
+  endif()
+endforeach()
+file(REMOVE "${manifest}")
