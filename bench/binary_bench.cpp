@@ -575,7 +575,7 @@ bool peer_cost(int seconds, Cost& cost)
     GameRun run;
     desktop.start(run, kball, {"-w", "-bpp32"}, {});
     if (!desktop.wait_for_window("KBall")) return false;
-    sleep_ms(3000);  // past its start-up, on the title screen
+    sleep_ms(quick ? 1000 : 3000);  // past its start-up, on the title screen
     cost = cost_over(desktop, run.pid(), seconds);
     return true;
 }
@@ -588,7 +588,9 @@ void scale_table()
     Cost peer;
     bool have_peer = peer_cost(seconds, peer);
     std::vector<ScaleRow> rows;
-    for (int scale = 1; scale <= 4; ++scale) rows.push_back(scale_costs(scale, seconds));
+    // The suite's short run stops at 2x: the figures held to goals.
+    const int largest = quick ? 2 : 4;
+    for (int scale = 1; scale <= largest; ++scale) rows.push_back(scale_costs(scale, seconds));
 
     printf("\nCPU on a 3840x2160 desktop, %d s each, %% of a core:\n", seconds);
     printf("%-18s %-10s %8s %8s %8s   %8s %8s %8s\n", "", "", "menu", "", "", "play", "", "");

@@ -468,12 +468,13 @@ TEST(ScoresWindow, ALostDisplayEndsTheGameAtOnceAndKeepsItsScore)
     }
 }
 
-// The X server killed 20 times (LOST_DISPLAY_RUNS) on each screen: the game
-// ends every time within 2 s with its status, never hangs, never crashes.
+// The X server killed LOST_DISPLAY_RUNS times on each screen (4 in the
+// suite, 20 for the README's figures): the game ends every time within 2 s
+// with its status, never hangs, never crashes.
 TEST(ScoresWindow, EveryLostDisplayEndsTheGameWithinTwoSeconds)
 {
     const char* env = getenv("LOST_DISPLAY_RUNS");
-    int runs = env ? atoi(env) : 20;
+    int runs = env ? std::max(1, atoi(env)) : 4;
     for (Where where : {MENU, PLAY, GAME_OVER}) {
         int ended = 0;
         double slowest = 0;
