@@ -2,6 +2,10 @@
 # first (`make deps`); nothing else here installs packages or asks for sudo.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# The in-window tests mostly wait for the game: twice as many as cores run
+# side by side (the timing tests hold under that load; the video-page
+# tests run alone all the same).
+TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 
 .PHONY: all build deps run test test-checked test-under-load soak fuzz bench screenshots \
         install uninstall deb check-reproducible clean
@@ -21,7 +25,7 @@ run: deps build
 # Each in-window test is its own ctest entry with its own virtual X server,
 # so ctest runs them side by side.
 test: deps build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 	@$(MAKE) --no-print-directory test-checked
 
 # Installs in the Debian games layout under PREFIX (DESTDIR for a staging
@@ -51,7 +55,7 @@ test-checked:
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVANEL_SANITIZE=address,undefined -DDORVANEL_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -E '^fuzz_'
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(TEST_JOBS) -E '^fuzz_'
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -R '^fuzz_'
 	@cmake -S . -B $(BUILD)-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVANEL_SANITIZE=thread >/dev/null

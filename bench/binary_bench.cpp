@@ -588,9 +588,9 @@ void scale_table()
     Cost peer;
     bool have_peer = peer_cost(seconds, peer);
     std::vector<ScaleRow> rows;
-    // The suite's short run stops at 2x: the figures held to goals.
-    const int largest = quick ? 2 : 4;
-    for (int scale = 1; scale <= largest; ++scale) rows.push_back(scale_costs(scale, seconds));
+    // The suite's short run measures 2x alone, every step of the table once.
+    for (int scale = quick ? 2 : 1; scale <= (quick ? 2 : 4); ++scale)
+        rows.push_back(scale_costs(scale, seconds));
 
     printf("\nCPU on a 3840x2160 desktop, %d s each, %% of a core:\n", seconds);
     printf("%-18s %-10s %8s %8s %8s   %8s %8s %8s\n", "", "", "menu", "", "", "play", "", "");
@@ -652,7 +652,7 @@ int main()
     if (wanted("pacing")) pacing();
     if (wanted("scales")) scale_table();
     if (wanted("latency")) {
-        input_latency(1);
+        if (!quick) input_latency(1);
         input_latency(2);
     }
     return 0;

@@ -73,8 +73,10 @@ int load_patches_watched(const char* patches, const char* drums)
 }
 
 // Starts the game's sound with the patch set of PATCH_DIR in a scratch folder,
-// plays every effect and every tune in turn and measures each.
-Capture capture_in_this_process(const std::string& scratch, const std::string& patch_dir)
+// plays every effect and every tune (the first tune_ms of it) in turn and
+// measures each.
+Capture capture_in_this_process(const std::string& scratch, const std::string& patch_dir,
+                                int tune_ms)
 {
     Capture result;
     open_virtual_display();
@@ -117,7 +119,7 @@ Capture capture_in_this_process(const std::string& scratch, const std::string& p
     for (const auto& entry : tunes) {
         MIDI* tune = entry.second;
         requested = &result.patches[entry.first];
-        record(entry.first, [tune] { play_midi(tune, TRUE); }, 2500);
+        record(entry.first, [tune] { play_midi(tune, TRUE); }, tune_ms);
         stop_midi();
         requested = nullptr;
     }
@@ -136,13 +138,13 @@ Capture capture_in_this_process(const std::string& scratch, const std::string& p
 
 // The same in a child process, each run with a library of its own: the
 // library starts only once in a process. Empty when the child failed.
-Capture capture_sounds(const std::string& patch_dir)
+Capture capture_sounds(const std::string& patch_dir, int tune_ms = 2500)
 {
     const std::string scratch = make_scratch_dir("dorvanel-sound");
     const std::string report = scratch + "/report.txt";
     pid_t child = fork();
     if (child == 0) {
-        Capture c = capture_in_this_process(scratch, patch_dir);
+        Capture c = capture_in_this_process(scratch, patch_dir, tune_ms);
         std::ofstream out(report);
         for (const std::string& name : c.order) {
             out << name << " " << c.levels[name].peak_db << " " << c.levels[name].rms_db;
@@ -229,8 +231,10 @@ TEST(PatchSet, EachTunePlaysTheSameWithTheShippedSetAsWithTheFullOne)
     const std::string command =
         "bash " MAKE_PATCHES " " SOUND_FONT " 0 '" + scratch + "/patches.dat' >/dev/null";
     ASSERT_EQ(system(command.c_str()), 0) << command;
-    Capture full = capture_sounds(scratch);
-    Capture shipped = capture_sounds(GAME_DIR);
+    // A tune asks for its instruments as it starts: its first moments tell.
+    constexpr int TUNE_START_MS = 800;
+    Capture full = capture_sounds(scratch, TUNE_START_MS);
+    Capture shipped = capture_sounds(GAME_DIR, TUNE_START_MS);
     ASSERT_FALSE(full.order.empty());
     ASSERT_EQ(full.order, shipped.order);
 

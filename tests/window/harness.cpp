@@ -451,19 +451,24 @@ Display* keyboard()
 
 }  // namespace
 
-// No window manager may run: the harness gives the game's window the focus
-// itself, before each press.
+// The harness gives the game's window the focus itself before each press,
+// as a window manager would on a click.
 void GameRun::focus_game()
 {
     // The game may be leaving (a key that quits it) or may have made its
     // window anew: the focus then goes to the window it draws in now, and
     // a game that has gone is no fault of the test's.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (window_ && focus_holder(display, window_)) return;
-        if (!find_window(display, "Dorvanel!")) return;
-        window_ = drawing_window(display);
-    }
-    ADD_FAILURE() << "the game's window took no focus";
+    // A window being mapped or made full screen takes no focus for a moment.
+    constexpr int FOCUS_WAIT_MS = 2000;
+    bool settled = wait_until(
+        [&] {
+            if (window_ && focus_holder(display, window_)) return true;
+            if (!find_window(display, "Dorvanel!")) return true;
+            window_ = drawing_window(display);
+            return false;
+        },
+        FOCUS_WAIT_MS);
+    if (!settled) ADD_FAILURE() << "the game's window took no focus";
 }
 
 void GameRun::send_key(const std::string& key, bool press)

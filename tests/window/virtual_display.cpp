@@ -36,20 +36,27 @@ std::vector<std::string> x_errors;  // reported by the test that made them
 int trap_depth = 0;
 int trapped_errors = 0;
 
-void stop_xvfb()
+// Ends the X server with the signal, then its window manager, which goes
+// with it.
+void stop_servers(int signal_number)
 {
+    if (display) XCloseDisplay(display);
+    display = nullptr;
+    if (xvfb_pid > 0) {
+        kill(xvfb_pid, signal_number);
+        waitpid(xvfb_pid, nullptr, 0);
+    }
+    xvfb_pid = -1;
     if (openbox_pid > 0) {
         kill(openbox_pid, SIGTERM);
         waitpid(openbox_pid, nullptr, 0);
     }
     openbox_pid = -1;
-    if (display) XCloseDisplay(display);
-    display = nullptr;
-    if (xvfb_pid > 0) {
-        kill(xvfb_pid, SIGTERM);
-        waitpid(xvfb_pid, nullptr, 0);
-    }
-    xvfb_pid = -1;
+}
+
+void stop_xvfb()
+{
+    stop_servers(SIGTERM);
 }
 
 // Starts openbox on the display and waits until it has started: it names
@@ -213,18 +220,7 @@ Display* open_virtual_display()
 
 void end_virtual_display(int signal_number)
 {
-    if (display) XCloseDisplay(display);
-    display = nullptr;
-    if (xvfb_pid > 0) {
-        kill(xvfb_pid, signal_number);
-        waitpid(xvfb_pid, nullptr, 0);
-    }
-    xvfb_pid = -1;
-    if (openbox_pid > 0) {  // its server has gone: it ends by itself
-        kill(openbox_pid, SIGTERM);
-        waitpid(openbox_pid, nullptr, 0);
-    }
-    openbox_pid = -1;
+    stop_servers(signal_number);
 }
 
 int virtual_display_pid()
