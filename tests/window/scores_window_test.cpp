@@ -567,11 +567,13 @@ TEST(ScoresWindow, ATableThePlayerCannotReadIsNeverWrittenOver)
     GameRun game;
     std::string path = game.dir() + "/high.dat";
     write_text(path, NEGATIVE_TABLE);
-    chmod(path.c_str(), 0600);
+    // Run by root, the game plays as another user and the table stays
+    // root's; run by anyone else, the table is closed to its own owner.
+    const bool root = geteuid() == 0;
+    chmod(path.c_str(), root ? 0600 : 0);
     chmod(game.dir().c_str(), 0777);
     for (const char* sub : {"/home", "/bin"}) chmod((game.dir() + sub).c_str(), 0777);
-    game.start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                    GAME_DIR "/dorvanel"});
+    game.start_as_player();
     ASSERT_TRUE(game.wait_for_window());
     ASSERT_TRUE(wait_for_menu(game));
     choose(game, 2);
@@ -585,6 +587,7 @@ TEST(ScoresWindow, ATableThePlayerCannotReadIsNeverWrittenOver)
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
     chmod(game.dir().c_str(), 0755);
+    chmod(path.c_str(), 0600);
     EXPECT_EQ(read_text(path), NEGATIVE_TABLE);
     EXPECT_NE(read_text(game.dir() + "/stderr.log").find("high.dat cannot be read (Permission denied)"),
               std::string::npos);
