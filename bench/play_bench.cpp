@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     // The game's files, from a scratch folder so that nothing is written
     // into the game's own; no sound device is needed.
     const std::string scratch = make_scratch_dir("dorvanel-bench");
-    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio"})
+    for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "icon.argb"})
         if (symlink((std::string(GAME_DIR) + "/" + name).c_str(), (scratch + "/" + name).c_str()) != 0)
             return 1;
     setenv("HOME", scratch.c_str(), 1);
