@@ -11,9 +11,9 @@
 struct Skewer;
 
 enum KindType : uint32_t {
-    KIND_TUBBY = 0,
+    KIND_PIMMET = 0,
     KIND_HEAD = 1,
-    KIND_BARNEY = 2,
+    KIND_SKARVEL = 2,
     KIND_POINTS = 3,
     KIND_SPEED_UP = 4,
     KIND_MACHINE_GUN = 5,

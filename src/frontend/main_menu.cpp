@@ -145,8 +145,8 @@ void begin_new_game()
     set_skewer_mode(SKEWER_NORMAL, "");
     tick_counter = 0;
     level_timer = 0;
-    tubby_bonus_done = false;
-    barney_bonus_done = false;
+    pimmet_bonus_done = false;
+    skarvel_bonus_done = false;
     start_level(level_index);
     game_state = STATE_LEVEL_INTRO;
     draw_play_frame();

@@ -20,8 +20,8 @@
 #include "play/skewer.h"
 
 int level_index = 0;
-bool tubby_bonus_done = false;
-bool barney_bonus_done = false;
+bool pimmet_bonus_done = false;
+bool skarvel_bonus_done = false;
 
 namespace {
 
@@ -60,21 +60,21 @@ void start_level(int n)
     head_spawn_counter = 0;
     powerup_spawn_delay = roll_powerup_delay();
     powerup_spawn_counter = 0;
-    if (n < TUBBY_LEVEL) {
+    if (n < PIMMET_LEVEL) {
         powerups_suppressed = false;
         start_music(themes[rand() % THEME_COUNT]);
         return;
     }
     powerups_suppressed = true;
     start_music(music_bonus);
-    if (n == TUBBY_LEVEL) {
-        tubby_bonus_done = true;
-        level_timer = TUBBY_LEVEL_TICKS;
+    if (n == PIMMET_LEVEL) {
+        pimmet_bonus_done = true;
+        level_timer = PIMMET_LEVEL_TICKS;
     } else {
-        barney_bonus_done = true;
-        level_timer = BARNEY_LEVEL_TICKS;
+        skarvel_bonus_done = true;
+        level_timer = SKARVEL_LEVEL_TICKS;
         set_skewer_mode(SKEWER_GUN, kinds[MACHINE_GUN_KIND].name);
-        skewer.effect_timer = BARNEY_LEVEL_TICKS;  // the gun lasts the whole level
+        skewer.effect_timer = SKARVEL_LEVEL_TICKS;  // the gun lasts the whole level
     }
 }
 
@@ -86,10 +86,10 @@ void advance_level()
             return;
         }
     }
-    if (!tubby_bonus_done && score > TUBBY_BONUS_SCORE) {
-        start_level(TUBBY_LEVEL);
-    } else if (!barney_bonus_done && score > BARNEY_BONUS_SCORE) {
-        start_level(BARNEY_LEVEL);
+    if (!pimmet_bonus_done && score > PIMMET_BONUS_SCORE) {
+        start_level(PIMMET_LEVEL);
+    } else if (!skarvel_bonus_done && score > SKARVEL_BONUS_SCORE) {
+        start_level(SKARVEL_LEVEL);
     } else if (level_index == REGULAR_LEVEL_COUNT - 1) {
         game_state = STATE_WON;
         return;

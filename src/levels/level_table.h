@@ -9,8 +9,8 @@ struct ObjectKind;
 constexpr int MAX_QUOTA_ROWS = 5;
 constexpr int LEVEL_COUNT = 12;
 constexpr int REGULAR_LEVEL_COUNT = 10;
-constexpr int TUBBY_LEVEL = 10;
-constexpr int BARNEY_LEVEL = 11;
+constexpr int PIMMET_LEVEL = 10;
+constexpr int SKARVEL_LEVEL = 11;
 
 struct QuotaRow {
     ObjectKind* kind = nullptr;

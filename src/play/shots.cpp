@@ -99,11 +99,11 @@ void collect_pickup(FallingObject& object)
     play_effect(snd_kill);
     burst_for(object);
     switch (object.kind->type) {
-    case KIND_TUBBY:
-        score += TUBBY_POINTS;
-        ++score_ledger.tubby;
+    case KIND_PIMMET:
+        score += PIMMET_POINTS;
+        ++score_ledger.pimmet;
         break;
-    case KIND_BARNEY:
+    case KIND_SKARVEL:
     case KIND_HEAD:
         break;
     case KIND_MINUS_POINTS:

@@ -14,7 +14,7 @@ constexpr int GUN_COOLDOWN_TICKS = 12;
 constexpr int BOMB_FLASH_FRAMES = 4;
 constexpr int KILL_POINTS = 3;
 constexpr int PICKUP_POINTS = 25;
-constexpr int TUBBY_POINTS = 2;
+constexpr int PIMMET_POINTS = 2;
 
 struct Burst {
     BITMAP* image = nullptr;

@@ -167,5 +167,5 @@ int32_t ledger_total()
     for (int n = 1; n <= SKEWER_CAPACITY; ++n)
         total += score_ledger.runs[n] * static_cast<int32_t>(std::pow(3.0, n));
     return total + 3 * score_ledger.kills + 25 * (score_ledger.points_up - score_ledger.points_down)
-           + 2 * score_ledger.tubby;
+           + 2 * score_ledger.pimmet;
 }

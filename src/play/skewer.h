@@ -47,7 +47,7 @@ struct ScoreLedger {
     int32_t runs[SKEWER_CAPACITY + 1];  // cashed-in runs by length 1 to 4
     int32_t kills;                       // shot or bombed, 3 points each
     int32_t points_up, points_down;      // "Points" and "-Points" caught
-    int32_t tubby;                       // Pimmets caught, 2 points each
+    int32_t pimmet;                       // Pimmets caught, 2 points each
 };
 
 extern Skewer skewer;

@@ -86,8 +86,8 @@ GameRecord play_game(unsigned seed, bool miss, void (*after_tick)())
             for (int n = 0; n < LEVEL_COUNT; ++n)
                 if (current_level.password == levels[n].password) playing_level = n;
             record.levels_started.insert(playing_level);
-            if (playing_level == TUBBY_LEVEL) record.score_at_tubby = score;
-            if (playing_level == BARNEY_LEVEL) record.score_at_barney = score;
+            if (playing_level == PIMMET_LEVEL) record.score_at_pimmet = score;
+            if (playing_level == SKARVEL_LEVEL) record.score_at_skarvel = score;
             game_state = STATE_PLAYING;
         }
     }

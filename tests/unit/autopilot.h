@@ -10,7 +10,7 @@ struct GameRecord {
     std::set<int> levels_started;
     int levels_won = 0;
     int ticks = 0;
-    int score_at_tubby = -1, score_at_barney = -1;
+    int score_at_pimmet = -1, score_at_skarvel = -1;
 };
 
 // Plays one game from level 1; `miss` keeps the skewer away from every

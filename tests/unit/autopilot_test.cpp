@@ -16,8 +16,8 @@ TEST(Autopilot, WinsTheGameThroughBothBonusLevels)
         EXPECT_EQ(game.end_state, STATE_WON) << "seed " << seed;
         for (int n = 0; n < LEVEL_COUNT; ++n)
             EXPECT_TRUE(game.levels_started.count(n)) << "seed " << seed << " level " << n;
-        EXPECT_GT(game.score_at_tubby, TUBBY_BONUS_SCORE);
-        EXPECT_GT(game.score_at_barney, BARNEY_BONUS_SCORE);
+        EXPECT_GT(game.score_at_pimmet, PIMMET_BONUS_SCORE);
+        EXPECT_GT(game.score_at_skarvel, SKARVEL_BONUS_SCORE);
         EXPECT_EQ(game.levels_won, 12) << "seed " << seed;
     }
 }

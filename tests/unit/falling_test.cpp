@@ -50,7 +50,7 @@ TEST_F(Falling, PowerUpsWaitTheirDelayNeverOverlapAndNeverFallInBonusLevels)
     for (int t = 0; t < 50; ++t) world_tick();
     EXPECT_EQ(powerup_spawn_counter, 0);
 
-    reset_play(TUBBY_LEVEL);
+    reset_play(PIMMET_LEVEL);
     for (int t = 0; t < 2000; ++t) world_tick();
     EXPECT_FALSE(falling[POWERUP_SLOT].active);
     EXPECT_EQ(powerup_spawn_counter, 0);

@@ -167,7 +167,7 @@ TEST_F(Tick, EffectRunsOutBackToNormal)
 
 TEST_F(Tick, BonusTimeRunsOutOnItsLastTickRemovingEverythingQuietly)
 {
-    reset_play(TUBBY_LEVEL);
+    reset_play(PIMMET_LEVEL);
     hold_spawning();
     ASSERT_EQ(level_timer, 2700);
     skewer.x = 255;

@@ -20,21 +20,21 @@ TEST_F(LevelFlow, WonLevelLeadsOnByScoreAndBonusFlags)
 {
     struct Case {
         int level, score;
-        bool tubby_done, barney_done;
+        bool pimmet_done, skarvel_done;
         int next;  // -1: the game is won
     } cases[] = {
-        {0, 450, false, false, 1},   {0, 451, false, false, TUBBY_LEVEL},
-        {0, 1500, true, false, BARNEY_LEVEL}, {0, 1500, true, true, 1},
-        {9, 1500, false, false, TUBBY_LEVEL}, {9, 1500, true, true, -1},
-        {9, 200, false, false, -1},  {TUBBY_LEVEL, 100, true, false, 0},
-        {BARNEY_LEVEL, 100, false, true, 0},
+        {0, 450, false, false, 1},   {0, 451, false, false, PIMMET_LEVEL},
+        {0, 1500, true, false, SKARVEL_LEVEL}, {0, 1500, true, true, 1},
+        {9, 1500, false, false, PIMMET_LEVEL}, {9, 1500, true, true, -1},
+        {9, 200, false, false, -1},  {PIMMET_LEVEL, 100, true, false, 0},
+        {SKARVEL_LEVEL, 100, false, true, 0},
     };
     for (const Case& c : cases) {
         reset_play(c.level);
         level_index = c.level;
         score = c.score;
-        tubby_bonus_done = c.tubby_done;
-        barney_bonus_done = c.barney_done;
+        pimmet_bonus_done = c.pimmet_done;
+        skarvel_bonus_done = c.skarvel_done;
         win_current_level();
         advance_level();
         if (c.next < 0) {
@@ -82,13 +82,13 @@ TEST_F(LevelFlow, StartResetsTheLevelAndScoresHeadsLeftOnTheSkewer)
 
 TEST_F(LevelFlow, BonusLevelsAreTimedAndTheSecondArmsTheGunForItsLength)
 {
-    start_level(TUBBY_LEVEL);
-    EXPECT_TRUE(tubby_bonus_done);
+    start_level(PIMMET_LEVEL);
+    EXPECT_TRUE(pimmet_bonus_done);
     EXPECT_TRUE(powerups_suppressed);
     EXPECT_EQ(level_timer, 2700);
     EXPECT_EQ(skewer.mode, SKEWER_NORMAL);
-    start_level(BARNEY_LEVEL);
-    EXPECT_TRUE(barney_bonus_done);
+    start_level(SKARVEL_LEVEL);
+    EXPECT_TRUE(skarvel_bonus_done);
     EXPECT_EQ(level_timer, 2025);
     EXPECT_EQ(skewer.mode, SKEWER_GUN);
     EXPECT_EQ(skewer.effect_timer, 2025);

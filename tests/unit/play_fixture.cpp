@@ -42,7 +42,7 @@ void prepare_play_assets()
             k.image = coloured(i < 10 ? 40 : POWERUP_PX, i < 10 ? 44 : POWERUP_PX, 10 * i, 10, 10);
         }
     }
-    const KindType types[] = {KIND_TUBBY, KIND_BARNEY, KIND_MINUS_POINTS, KIND_SPEED_DOWN,
+    const KindType types[] = {KIND_PIMMET, KIND_SKARVEL, KIND_MINUS_POINTS, KIND_SPEED_DOWN,
                               KIND_SPEED_UP, KIND_POINTS, KIND_MACHINE_GUN, KIND_SMART_BOMB};
     const char* names[] = {"Pimmet", "Skarvel", "-Points", "Speed-Down", "Speed-Up", "Points",
                            "Machine Gun", "Smart Bomb"};
@@ -80,7 +80,7 @@ void reset_play(int level, unsigned seed)
     tick_counter = 0;
     paused = pause_key_latch = esc_key_latch = sound_key_latch = false;
     level_timer = 0;
-    tubby_bonus_done = barney_bonus_done = false;
+    pimmet_bonus_done = skarvel_bonus_done = false;
     level_index = level;
     start_level(level);
     clear_effect_log();
