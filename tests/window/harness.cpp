@@ -179,7 +179,7 @@ bool GameRun::running()
 
 namespace {
 
-constexpr int TAP_MS = 20;     // a key tapped
+constexpr int TAP_MS = 10;     // a key tapped: held down this long
 constexpr int TYPING_MS = 60;  // per character typed
 
 // The window the game draws in and reads keys from: the child of its
@@ -388,9 +388,8 @@ Shot GameRun::window_shot()
 void GameRun::tap(const std::string& key)
 {
     send_key(key, true);
-    sleep_ms(TAP_MS / 2);
+    sleep_ms(TAP_MS);  // how long a finger holds it
     send_key(key, false);
-    sleep_ms(TAP_MS / 2);
 }
 
 void GameRun::hold(const std::string& key, int ms)

@@ -80,14 +80,14 @@ void start_window_manager()
                static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int waited_ms = 0; waited_ms < 15000; waited_ms += 10) {
-        if (access(marker, F_OK) == 0) {
-            unlink(marker);
-            return;
-        }
-        sleep_ms(10);
+    // Waits for the marker with a deadline on the clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (access(marker, F_OK) != 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("openbox did not start");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    throw std::runtime_error("openbox did not start");
+    unlink(marker);
 }
 
 Window search(Display* d, Window w, const char* title)
