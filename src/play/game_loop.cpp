@@ -23,6 +23,10 @@
 static_assert(TICK_NS == BPS_TO_TIMER(TICKS_PER_SECOND) * 1000000000LL / TIMERS_PER_SECOND,
               "the tick's length is the timer's period");
 
+namespace {
+constexpr int64_t TIME_AWAY_NS = 1000000000;  // a second
+}  // namespace
+
 std::atomic<int> tick_counter{0};
 bool paused = false;
 bool pause_key_latch = false;
@@ -204,20 +208,33 @@ void run_game_loop()
     install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
     TickPhase phase;
     start_tick_phase(phase, TICK_NS);
+    // When the loop last looked at the clock outside a tick. A tick may
+    // take long on purpose (the next level's card), the wait never does.
+    int64_t last_look = monotonic_ns();
     while (game_state == STATE_PLAYING) {
         int batch = 0;
-        // More than a second due at once: the game was stopped (a suspend, a
-        // debugger). That time is not played; the pause shows instead.
-        if (tick_counter > TICKS_PER_SECOND && level_end_counter == 0) {
-            note_ticks_dropped(tick_counter.exchange(0));
-            pause_handler();
-        }
-        while (tick_counter > 0) {
+        while (tick_counter > 0 || batch == 0) {
+            // More than a second away: the process was stopped (a suspend,
+            // a debugger). The clock tells it at once; the count tells it
+            // when the stop fell inside a tick, once the timer has caught
+            // up. That time is not played; the pause shows instead.
+            int64_t now = monotonic_ns();
+            bool away = now - last_look > TIME_AWAY_NS || tick_counter > TICKS_PER_SECOND;
+            last_look = now;
+            if (away && level_end_counter == 0) {
+                note_ticks_dropped(tick_counter.exchange(0));
+                pause_handler();
+                last_look = monotonic_ns();
+                continue;
+            }
+            if (tick_counter <= 0)
+                break;
             PlayKeys keys = read_play_keys();
             run_logic_tick(keys);
             note_tick_run(keys);
             --tick_counter;
             ++batch;
+            last_look = monotonic_ns();
         }
         if (close_requested)
             break;

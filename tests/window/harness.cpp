@@ -20,6 +20,7 @@
 #include <sys/prctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -240,6 +241,44 @@ int GameRun::wait_exit(int timeout_ms)
 void GameRun::without_sound_device()
 {
     unlink((dir_ + "/home/.asoundrc").c_str());
+}
+
+namespace {
+
+// The state letter of a process's main thread ('T' once stopped) and the
+// number of the system call it is in (-1 when in none), from /proc.
+char process_state(int pid)
+{
+    std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
+}
+
+long current_syscall(int pid)
+{
+    std::string text = read_text("/proc/" + std::to_string(pid) + "/syscall");
+    return text.empty() ? -1 : std::strtol(text.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+// Between frames the game's main thread sleeps for the next tick; stopped
+// anywhere else it may be sending a frame, which would then reach the screen
+// only when it runs again. A stop that lands elsewhere is undone and tried
+// again a moment later.
+bool GameRun::stop_between_frames(int timeout_ms)
+{
+    if (pid_ <= 0) return false;
+    return wait_until(
+        [&] {
+            kill(pid_, SIGSTOP);
+            if (!wait_until([&] { return process_state(pid_) == 'T'; }, 1000)) return false;
+            long call = current_syscall(pid_);
+            if (call == SYS_clock_nanosleep || call == SYS_nanosleep) return true;
+            kill(pid_, SIGCONT);
+            return false;
+        },
+        timeout_ms);
 }
 
 void GameRun::kill_now()

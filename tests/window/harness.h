@@ -89,6 +89,10 @@ public:
     int wait_exit(int timeout_ms = WAIT_MS);
     // Ends the game at once with SIGKILL.
     void kill_now();
+    // Stops the game (SIGSTOP) while it sleeps between frames, never while
+    // it sends one, so that its last frame reaches the screen whole. False
+    // when no such moment came within the time.
+    bool stop_between_frames(int timeout_ms = WAIT_MS);
     bool running();
 
     // The game's picture, one pixel per k x k block at any scale.

@@ -608,8 +608,17 @@ TEST(ScoresWindow, TimeAwayIsNotPlayedThePauseShowsInstead)
                        "heads falling");
     ASSERT_GT(game.pid(), 0) << "the game has gone";  // kill(-1) would stop every process
     int pid = game.pid();
-    kill(pid, SIGSTOP);
+    ASSERT_TRUE(game.stop_between_frames()) << "the game never slept between frames";
+    // The X server may still be drawing the last frame the game sent: the
+    // frame on screen is the one two looks in a row agree on.
     Shot before = game.shot();
+    game.wait_for_shot(
+        [&](const Shot& s) {
+            bool settled = differing_pixels(before, s, 230, 10, 300, 200) == 0;
+            before = s;
+            return settled;
+        },
+        "the stopped game's last frame on screen");
     sleep_ms(10000);  // the time away itself, not a wait for the game
     kill(pid, SIGCONT);
     Shot paused = game.wait_for_shot(shows_pause, "\"PAUSED\" after the time away");
