@@ -34,14 +34,26 @@ void restore_background(BITMAP* page, const ScreenRect& area)
     blit(img_background, page, area.x, area.y, area.x, area.y, area.w, area.h);
 }
 
+int item_y(int item)
+{
+    return MENU_LABEL_Y + item * (font_primary_h + 3);
+}
+
+// The strip of the item area that one item's label is drawn in.
+ScreenRect item_line(int item)
+{
+    return {MENU_ITEMS_AREA.x, item_y(item), MENU_ITEMS_AREA.w, font_primary_h};
+}
+
+void draw_item(int item, int colour)
+{
+    textout_ex(draw_page, font_primary, MENU_ITEMS[item], MENU_LABEL_X, item_y(item), colour, -1);
+}
+
 void draw_items(int selected, const HighlightPulse& pulse)
 {
-    for (int i = 0; i < MENU_ITEM_COUNT; ++i) {
-        int colour = (i == selected) ? pulse_colour(pulse) : col_peach;
-        textout_ex(draw_page, font_primary, MENU_ITEMS[i], MENU_LABEL_X,
-                   MENU_LABEL_Y + i * (font_primary_h + 3),
-                   colour, -1);
-    }
+    for (int i = 0; i < MENU_ITEM_COUNT; ++i)
+        draw_item(i, (i == selected) ? pulse_colour(pulse) : col_peach);
 }
 
 // Shows the table until any key, then wipes it from the page it is on.
@@ -162,6 +174,11 @@ void run_main_menu()
     draw_menu_backdrop();
     clear_keybuf();
 
+    // The pulse changes only the selected label: once both pages hold the
+    // whole menu as it is now, a frame draws and compares that line alone.
+    // Any key, or a backdrop drawn anew, has both pages drawn whole again.
+    constexpr int PAGES = 2;
+    int whole_frames_due = PAGES;
     while (game_state == STATE_MENU) {
         while (!keypressed()) {
             // The close button is the player's "Exit".
@@ -169,14 +186,24 @@ void run_main_menu()
                 game_state = STATE_QUIT;
                 return;
             }
-            honour_switch_in();
-            restore_background(draw_page, MENU_ITEMS_AREA);
+            if (honour_switch_in())
+                whole_frames_due = PAGES;
             advance_pulse(pulse);
-            draw_items(selected, pulse);
-            draw_how_to_play_hint(draw_page);
-            flip_page(MENU_ITEMS_AREA);
+            if (whole_frames_due > 0) {
+                restore_background(draw_page, MENU_ITEMS_AREA);
+                draw_items(selected, pulse);
+                draw_how_to_play_hint(draw_page);
+                flip_page(MENU_ITEMS_AREA);
+                --whole_frames_due;
+            } else {
+                ScreenRect line = item_line(selected);
+                restore_background(draw_page, line);
+                draw_item(selected, pulse_colour(pulse));
+                flip_page(line);
+            }
             rest(FRAME_REST_MS);
         }
+        whole_frames_due = PAGES;
         switch (readkey() >> 8) {
         case KEY_UP:
             selected = (selected + MENU_ITEM_COUNT - 1) % MENU_ITEM_COUNT;
