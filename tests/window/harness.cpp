@@ -262,6 +262,47 @@ long current_syscall(int pid)
 
 }  // namespace
 
+namespace {
+
+// Calls back with each thread of a process: its id, state letter and system
+// call.
+void for_each_thread(int pid, const std::function<void(int, char, long)>& each)
+{
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        int tid = atoi(entry->d_name);
+        each(tid, process_state(tid), current_syscall(tid));
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+bool GameRun::waiting_on_disk() const
+{
+    bool waiting = false;
+    if (pid_ > 0)
+        for_each_thread(pid_, [&](int, char state, long call) {
+            waiting = waiting || state == 'D' || call == SYS_fsync || call == SYS_fdatasync;
+        });
+    return waiting;
+}
+
+std::string GameRun::threads() const
+{
+    std::string text;
+    if (pid_ > 0)
+        for_each_thread(pid_, [&](int tid, char state, long call) {
+            std::string wchan = read_text("/proc/" + std::to_string(tid) + "/wchan");
+            text += std::to_string(tid) + " " + state + " call " + std::to_string(call) + " in "
+                    + (wchan.empty() ? "?" : wchan) + "\n";
+        });
+    return text;
+}
+
 // Between frames the game's main thread sleeps for the next tick; stopped
 // anywhere else it may be sending a frame, which would then reach the screen
 // only when it runs again. A stop that lands elsewhere is undone and tried

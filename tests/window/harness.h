@@ -94,6 +94,13 @@ public:
     // when no such moment came within the time.
     bool stop_between_frames(int timeout_ms = WAIT_MS);
     bool running();
+    // Whether a thread of the running game waits on the disk now (in fsync,
+    // or in the kernel's uninterruptible wait for storage): held up by slow
+    // storage, not hung.
+    bool waiting_on_disk() const;
+    // One line per thread of the running game: its id, state, system call
+    // and where in the kernel it waits, for telling why it did not end.
+    std::string threads() const;
 
     // The game's picture, one pixel per k x k block at any scale.
     Shot shot();
