@@ -3,7 +3,10 @@
 // the keyboard gives them.
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+
+#include <algorithm>
 
 #include "harness.h"
 #include "keyboard.h"
@@ -48,19 +51,45 @@ struct StandIn {
         while (e.type != MapNotify) XWindowEvent(d, top, StructureNotifyMask, &e);
     }
     ~StandIn() { XCloseDisplay(d); }
-    // The key events that have come, waiting until there are `count`.
-    std::vector<XKeyEvent> keys(size_t count)
+    std::vector<XKeyEvent> got;
+    // Takes the key events that have reached this connection.
+    void take()
     {
-        std::vector<XKeyEvent> got;
-        wait_until([&] {
-            XEvent e;
-            while (XCheckWindowEvent(d, top, KeyPressMask | KeyReleaseMask, &e)) got.push_back(e.xkey);
-            return got.size() >= count;
-        });
-        sleep_ms(50);  // anything more would be a repeat
         XEvent e;
         while (XCheckWindowEvent(d, top, KeyPressMask | KeyReleaseMask, &e)) got.push_back(e.xkey);
+    }
+    // The key events that have come, waiting until there are `count`. The
+    // keys were faked and synced before, so a round trip of this connection
+    // brings in every event they made: a repeat would be among them.
+    std::vector<XKeyEvent> keys(size_t count)
+    {
+        wait_until([&] {
+            take();
+            return got.size() >= count;
+        });
+        XSync(d, False);
+        take();
         return got;
+    }
+    // Whether a second press comes while a key is held, watched until the
+    // server would have repeated it (its delay and two intervals).
+    bool repeat_comes()
+    {
+        XkbDescPtr keyboard = XkbGetMap(d, 0, XkbUseCoreKbd);
+        int delay_ms = 660, interval_ms = 40;  // the X server's defaults
+        if (keyboard && XkbGetControls(d, XkbRepeatKeysMask, keyboard) == Success) {
+            delay_ms = keyboard->ctrls->repeat_delay;
+            interval_ms = keyboard->ctrls->repeat_interval;
+        }
+        if (keyboard) XkbFreeKeyboard(keyboard, 0, True);
+        return wait_until(
+            [&] {
+                take();
+                return std::count_if(got.begin(), got.end(),
+                                     [](const XKeyEvent& k) { return k.type == KeyPress; })
+                       > 1;
+            },
+            delay_ms + 2 * interval_ms);
     }
 };
 
@@ -78,7 +107,7 @@ TEST(Harness, AKeyHeldPastTheRepeatDelayComesOncePressedAndOnceReleased)
     KeyCode right = key_code(d, "Right");
     ASSERT_NE(right, 0);
     fake_key(d, right, false, true);
-    sleep_ms(800);  // the server would repeat a key held past 660 ms
+    EXPECT_FALSE(program.repeat_comes());
     fake_key(d, right, false, false);
     std::vector<XKeyEvent> keys = program.keys(2);
     ASSERT_EQ(keys.size(), 2u);

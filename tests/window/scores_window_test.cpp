@@ -626,7 +626,10 @@ TEST(ScoresWindow, TimeAwayIsNotPlayedThePauseShowsInstead)
             return settled;
         },
         "the stopped game's last frame on screen");
-    sleep_ms(10000);  // the time away itself, not a wait for the game
+    // The time away: the stopped game's frame stays on screen all of it.
+    EXPECT_GE(game.shows_for([&](const Shot& s) { return differing_pixels(before, s, 230, 10, 300, 200) == 0; },
+                             10000),
+              10000);
     kill(pid, SIGCONT);
     Shot paused = game.wait_for_shot(shows_pause, "\"PAUSED\" after the time away");
     // The frame under "PAUSED" is the one that was on screen.
