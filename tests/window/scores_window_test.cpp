@@ -441,6 +441,25 @@ TEST(ScoresWindow, TwoGamesInOneFolderKeepBothRows)
     }
 }
 
+// Ends the X server under the game with the signal: milliseconds until the
+// game had ended (-1 if it had not within the time). A game still running
+// then with a thread waiting on the disk is saving its table on slow
+// storage (the package build beside it can hold fsync for seconds), not
+// hung: `held_by_disk` says so, and it must still end with its status. Any
+// other late game fails the test, showing what its threads were doing.
+struct LostDisplay {
+    double ms;
+    bool held_by_disk;
+};
+LostDisplay lose_display(GameRun& game, int signal_number, int within_ms)
+{
+    double ms = game.kill_x_server(signal_number, within_ms);
+    bool disk = ms < 0 && game.waiting_on_disk();
+    EXPECT_TRUE(ms >= 0 || disk) << "still running " << within_ms
+                                 << " ms after the X server ended:\n" << game.threads();
+    return {ms, disk};
+}
+
 // The X server ends under the game (a crash, a logout): the game ends at
 // once with its documented status, its score entered unnamed.
 TEST(ScoresWindow, ALostDisplayEndsTheGameAtOnceAndKeepsItsScore)
@@ -455,8 +474,7 @@ TEST(ScoresWindow, ALostDisplayEndsTheGameAtOnceAndKeepsItsScore)
             go_to_name_entry(game, "Typed");
         else
             go_to(game, PLAY);
-        double ms = game.kill_x_server(SIGKILL, 1000);
-        EXPECT_TRUE(ms >= 0 || game.waiting_on_disk()) << "the game did not end within 1 s";
+        lose_display(game, SIGKILL, 1000);
         EXPECT_EQ(game.wait_exit(WAIT_MS), 69);
         std::string table = read_text(game.dir() + "/high.dat");
         EXPECT_EQ(first_line(table), "0 ") << table;
@@ -469,10 +487,8 @@ TEST(ScoresWindow, ALostDisplayEndsTheGameAtOnceAndKeepsItsScore)
 
 // The X server killed LOST_DISPLAY_RUNS times on each screen (4 in the
 // suite, 20 for the README's figures): the game ends every time within 2 s
-// with its status, never hangs, never crashes. A game that is still saving
-// its table at 2 s, a thread of it waiting on the disk (whose fsync the
-// package build beside it can hold up for seconds), is slow storage, not a
-// hang: it is counted apart and must end with its status all the same.
+// with its status, never hangs, never crashes; one held up by the disk is
+// counted apart.
 TEST(ScoresWindow, EveryLostDisplayEndsTheGameWithinTwoSeconds)
 {
     const char* env = getenv("LOST_DISPLAY_RUNS");
@@ -489,16 +505,12 @@ TEST(ScoresWindow, EveryLostDisplayEndsTheGameWithinTwoSeconds)
                 go_to_name_entry(game, "x");
             else
                 go_to(game, where);
-            double ms = game.kill_x_server(run % 2 ? SIGTERM : SIGKILL, 2000);
-            bool disk = ms < 0 && game.waiting_on_disk();
-            std::string threads = ms < 0 ? game.threads() : "";
-            int status = game.wait_exit(disk ? WAIT_MS : 5000);
-            EXPECT_TRUE(ms >= 0 || disk) << "still running 2 s after the X server ended:\n"
-                                         << threads;
+            LostDisplay end = lose_display(game, run % 2 ? SIGTERM : SIGKILL, 2000);
+            int status = game.wait_exit(end.held_by_disk ? WAIT_MS : 5000);
             EXPECT_EQ(status, 69);
-            ended += ms >= 0 && status == 69;
-            held_by_disk += disk && status == 69;
-            slowest = std::max(slowest, ms);
+            ended += end.ms >= 0 && status == 69;
+            held_by_disk += end.held_by_disk && status == 69;
+            slowest = std::max(slowest, end.ms);
             if (status < 0) game.kill_now();
         }
         printf("lost display in %s: %d of %d ended with status 69, slowest %.0f ms; "
