@@ -260,10 +260,6 @@ long current_syscall(int pid)
     return text.empty() ? -1 : std::strtol(text.c_str(), nullptr, 10);
 }
 
-}  // namespace
-
-namespace {
-
 // Calls back with each thread of a process: its id, state letter and system
 // call.
 void for_each_thread(int pid, const std::function<void(int, char, long)>& each)
