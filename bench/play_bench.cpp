@@ -12,9 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/present.h"
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/present.h"
+#include "platform/screen.h"
+#include "app/game_flow.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
 #include "levels/level_flow.h"
 #include "levels/level_table.h"

@@ -1,12 +1,13 @@
-// Entry point: start up, run the screens until the player quits, shut down.
+// Entry point: start up, run the menu and the games until the player quits,
+// shut down.
 #include <allegro.h>
 
-#include "app/startup.h"
+#include "app/game_flow.h"
 
 int main()
 {
     start_up();
-    run_state_loop();
+    run_game_flow();
     shut_down();
     return 0;
 }

@@ -9,13 +9,14 @@
 
 #include <jpgalleg.h>
 
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/screen.h"
+#include "platform/lifecycle.h"
 #include "assets/datafile_seal.h"
 #include "assets/plain_file.h"
 #include "play/skewer.h"
 
 const char* const RESOURCE_FILE = "dorvaneldata.dat";
+const char* const RESOURCE_PASSWORD = "gravolt";
 const char* const HEADS_INI_FILE = "heads.ini";
 const char* const IMAGE_FILE = "images.dat";
 const char* const IMAGE_MISSING_TEXT = "Image Missing";
@@ -40,8 +41,6 @@ MIDI* music_menu = nullptr;
 MIDI* music_credits = nullptr;
 MIDI* themes[THEME_COUNT] = {};
 
-int music_volume = 0;
-int effects_volume = 0;
 
 namespace {
 
@@ -253,9 +252,6 @@ void load_audio()
     snd_full = static_cast<SAMPLE*>(datafile[DAT_SND_FULL].dat);
     snd_gun = static_cast<SAMPLE*>(datafile[DAT_SND_GUN].dat);
     snd_bomb = static_cast<SAMPLE*>(datafile[DAT_SND_BOMB].dat);
-    music_volume = 192;
-    effects_volume = 255;
-    set_volume(effects_volume, music_volume);
 }
 
 void release_kind(ObjectKind& kind)

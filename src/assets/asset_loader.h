@@ -53,6 +53,8 @@ enum ResourceObject {
 };
 
 extern const char* const RESOURCE_FILE;
+// The password the datafiles are sealed with.
+extern const char* const RESOURCE_PASSWORD;
 extern const char* const HEADS_INI_FILE;
 extern const char* const IMAGE_FILE;
 extern const char* const IMAGE_MISSING_TEXT;
@@ -77,8 +79,6 @@ extern MIDI* music_menu;
 extern MIDI* music_credits;
 extern MIDI* themes[THEME_COUNT];
 
-extern int music_volume;
-extern int effects_volume;
 
 // Loads "dorvaneldata.dat" with the password in force; ends the process with
 // a message naming the file when it is missing, damaged or does not hold

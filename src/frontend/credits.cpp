@@ -2,8 +2,8 @@
 // leaves installed while it runs.
 #include "frontend/credits.h"
 
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/screen.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
 #include "play/audio.h"
 #include "play/game_loop.h"

@@ -1,18 +1,17 @@
 // The name entry screen: the table with the new score in its row and an
-// edit field with a block cursor. Called by the game loop's end.
+// edit field with a block cursor. Called by the game's flow at its end.
 #include "frontend/high_score_entry.h"
 
 #include <allegro.h>
 
 #include <cstdio>
 
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/screen.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
 #include "assets/high_scores.h"
-#include "frontend/key_input.h"
+#include "platform/key_input.h"
 #include "frontend/main_menu.h"
-#include "play/game_loop.h"
 #include "play/skewer.h"
 
 namespace {
@@ -72,7 +71,7 @@ void add_name_char(char* name, int& length, int c)
         ++length;
 }
 
-void enter_high_score(int position)
+HighScoreEntry enter_high_score(int position)
 {
     wait_for_enter_release();
     char name[ENTRY_NAME_MAX_CHARS + 1] = "";
@@ -85,10 +84,7 @@ void enter_high_score(int position)
         if (scancode < 0 || scancode == KEY_ENTER)
             break;  // a closing window keeps the name typed so far
     }
-    // The table changes only now, in one step: a lost display may have
-    // entered the score meanwhile.
     HighScoreEntry row = {"", score};
     snprintf(row.name, HIGH_SCORE_NAME_SIZE, "%s", name);
-    if (take_game_score())
-        enter_high_score_row(position, row);
+    return row;
 }

@@ -1,12 +1,15 @@
 // The name entry after a game whose score earns a place in the table.
 #pragma once
 
+#include "assets/high_scores.h"
+
 constexpr int ENTRY_NAME_MAX_CHARS = 14;
 constexpr int NAME_FIELD_W = 150;  // pixels of font_secondary, in the entry and the table
 
-// Opens the row at the position, takes the player's name and stores it with
-// the game's score. With the window closing it keeps the name typed so far.
-void enter_high_score(int position);
+// Shows the table with the game's score at the position and takes the
+// player's name: returns the row to enter (with the window closing, the
+// name typed so far). The table itself is not changed.
+HighScoreEntry enter_high_score(int position);
 // Appends a typed character to the name when it may go in: printable, no
 // blank, while fewer than fourteen are typed, and while the name with its
 // cursor stays within its field.

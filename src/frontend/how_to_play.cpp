@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/screen.h"
+#include "platform/screen.h"
 #include "assets/asset_loader.h"
-#include "frontend/key_input.h"
+#include "platform/key_input.h"
 #include "play/game_loop.h"
 #include "play/shots.h"
 #include "play/skewer.h"

@@ -1,23 +1,20 @@
 // The main menu: items, the pulse highlight, the S key, the table view.
-// run_main_menu is called by the state loop while game_state is STATE_MENU.
+// The game's flow calls run_main_menu, which returns the player's choice.
 #include "frontend/main_menu.h"
 
 #include <allegro.h>
 
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/present.h"
+#include "platform/screen.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
 #include "assets/high_scores.h"
 #include "frontend/high_score_entry.h"
 #include "frontend/how_to_play.h"
-#include "frontend/key_input.h"
+#include "platform/key_input.h"
 #include "frontend/options_screen.h"
 #include "frontend/password_entry.h"
-#include "levels/level_flow.h"
-#include "levels/play_screen.h"
 #include "play/audio.h"
-#include "play/game_loop.h"
-#include "play/skewer.h"
 
 const char* const MENU_ITEMS[MENU_ITEM_COUNT] = {"New Game", "Password", "High Scores",
                                                  "Options", "Exit"};
@@ -27,6 +24,7 @@ namespace {
 enum MenuItem { ITEM_NEW_GAME, ITEM_PASSWORD, ITEM_HIGH_SCORES, ITEM_OPTIONS, ITEM_EXIT };
 
 constexpr int FRAME_REST_MS = 20;
+constexpr int STAY_IN_MENU = -2;  // an item that leads back to the menu
 constexpr int PULSE_RED_FLOOR = 60;
 
 void restore_background(BITMAP* page, const ScreenRect& area)
@@ -66,31 +64,29 @@ void show_high_score_table()
     restore_background(draw_page == page_a ? page_b : page_a, MENU_TABLE_AREA);
 }
 
-void activate(int item)
+// What an item leads to: a level to start a game at, MENU_QUIT, or the
+// menu again.
+int activate(int item)
 {
     switch (item) {
     case ITEM_HIGH_SCORES:
         show_high_score_table();
         break;
     case ITEM_EXIT:
-        game_state = STATE_QUIT;
-        break;
+        return MENU_QUIT;
     case ITEM_NEW_GAME:
-        level_index = 0;
-        begin_new_game();
-        break;
+        return 0;
     case ITEM_PASSWORD: {
         int level = enter_password();
-        if (level >= 0) {
-            level_index = level;
-            begin_new_game();
-        }
+        if (level >= 0)
+            return level;
         break;
     }
     case ITEM_OPTIONS:
         run_options_screen();
         break;
     }
+    return STAY_IN_MENU;
 }
 
 }  // namespace
@@ -149,23 +145,18 @@ void draw_high_score_table()
     }
 }
 
-void begin_new_game()
+void draw_menu_backdrop()
 {
-    reset_score();
-    owe_game_score();
-    skewered_count = 0;
-    set_skewer_mode(SKEWER_NORMAL, "");
-    tick_counter = 0;
-    level_timer = 0;
-    pimmet_bonus_done = false;
-    skarvel_bonus_done = false;
-    start_level(level_index);
-    game_state = STATE_LEVEL_INTRO;
-    draw_play_frame();
-    draw_play_screen();  // shows the intro card, then play begins
+    present_whole_pages_next();
+    blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
+    masked_blit(img_title, page_a, 0, 0, (SCREEN_W_PX - img_title->w) / 2, 0,
+                img_title->w, img_title->h);
+    textprintf_right_ex(page_a, font_secondary, SCREEN_W_PX - 10, SCREEN_H_PX - 17, col_white,
+                        -1, "Ver. %s", VERSION_TEXT);
+    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 
-void run_main_menu()
+int run_main_menu()
 {
     start_music(music_menu);
     int selected = ITEM_NEW_GAME;
@@ -179,15 +170,15 @@ void run_main_menu()
     // Any key, or a backdrop drawn anew, has both pages drawn whole again.
     constexpr int PAGES = 2;
     int whole_frames_due = PAGES;
-    while (game_state == STATE_MENU) {
+    for (;;) {
         while (!keypressed()) {
             // The close button is the player's "Exit".
-            if (close_requested) {
-                game_state = STATE_QUIT;
-                return;
-            }
-            if (honour_switch_in())
+            if (close_requested)
+                return MENU_QUIT;
+            if (take_switch_in()) {
+                draw_menu_backdrop();
                 whole_frames_due = PAGES;
+            }
             advance_pulse(pulse);
             if (whole_frames_due > 0) {
                 restore_background(draw_page, MENU_ITEMS_AREA);
@@ -211,9 +202,12 @@ void run_main_menu()
         case KEY_DOWN:
             selected = (selected + 1) % MENU_ITEM_COUNT;
             break;
-        case KEY_ENTER:
-            activate(selected);
+        case KEY_ENTER: {
+            int choice = activate(selected);
+            if (choice != STAY_IN_MENU)
+                return choice;
             break;
+        }
         case KEY_S:
             toggle_sound();
             break;
@@ -222,8 +216,7 @@ void run_main_menu()
             draw_menu_backdrop();
             break;
         case KEY_ESC:
-            game_state = STATE_QUIT;
-            break;
+            return MENU_QUIT;
         default:
             break;
         }

@@ -1,5 +1,5 @@
-// The main menu: the screen of STATE_MENU, its pulsing highlight (shared with
-// the options screen) and the high-score table view.
+// The main menu, its pulsing highlight (shared with the options screen) and
+// the high-score table view.
 #pragma once
 
 struct HighlightPulse {
@@ -16,9 +16,15 @@ void reset_pulse(HighlightPulse& pulse);
 void advance_pulse(HighlightPulse& pulse);
 int pulse_colour(const HighlightPulse& pulse);
 
-void run_main_menu();
-// Prepares a game at level_index and shows its intro card.
-void begin_new_game();
+// What the menu returns when the player leaves the game.
+constexpr int MENU_QUIT = -1;
+// Runs the menu (the options, the password and the table are reached from
+// it) until the player starts a game or leaves: the index of the level the
+// game starts at, or MENU_QUIT (Exit, Esc, the close button).
+int run_main_menu();
+// The title over the background, on both pages; the menu's items are drawn
+// over it frame by frame.
+void draw_menu_backdrop();
 // The table's header and the line under it on draw_page; the name entry
 // shares this layout.
 void draw_high_score_header();

@@ -4,14 +4,13 @@
 
 #include <allegro.h>
 
-#include <algorithm>
-
-#include "app/present.h"
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/present.h"
+#include "platform/screen.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
-#include "frontend/key_input.h"
+#include "platform/key_input.h"
 #include "frontend/main_menu.h"
+#include "play/audio.h"
 
 namespace {
 
@@ -73,50 +72,6 @@ void choose_scale(int k)
 
 }  // namespace
 
-void music_down()
-{
-    if (music_volume <= 0)
-        return;
-    music_volume = std::max(0, music_volume - VOLUME_STEP);
-    set_volume(-1, music_volume);
-    if (music_volume == 0) {
-        music_enabled = false;
-        midi_pause();
-    }
-}
-
-void music_up()
-{
-    if (music_volume >= VOLUME_MAX)
-        return;
-    if (music_volume == 0) {
-        music_enabled = true;
-        midi_resume();
-    }
-    music_volume = std::min(VOLUME_MAX, music_volume + VOLUME_STEP);
-    set_volume(-1, music_volume);
-}
-
-void effects_down()
-{
-    if (effects_volume <= 0)
-        return;
-    effects_volume = std::max(0, effects_volume - VOLUME_STEP);
-    set_volume(effects_volume, -1);
-    if (effects_volume == 0)
-        effects_enabled = false;
-}
-
-void effects_up()
-{
-    if (effects_volume >= VOLUME_MAX)
-        return;
-    if (effects_volume == 0)
-        effects_enabled = true;
-    effects_volume = std::min(VOLUME_MAX, effects_volume + VOLUME_STEP);
-    set_volume(effects_volume, -1);
-}
-
 void run_options_screen()
 {
     int selected = OPTION_MUSIC;
@@ -126,7 +81,8 @@ void run_options_screen()
         while (!keypressed()) {
             if (close_requested)
                 return;
-            honour_switch_in();
+            if (take_switch_in())
+                draw_menu_backdrop();
             advance_pulse(pulse);
             draw_options(selected, pulse);
             flip_page();

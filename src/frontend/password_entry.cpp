@@ -6,10 +6,10 @@
 #include <cctype>
 #include <strings.h>
 
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/screen.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
-#include "frontend/key_input.h"
+#include "platform/key_input.h"
 #include "levels/level_table.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// The start of a level, the decision after its end, and the three overlays of
-// those moments: the intro card, the game-over screen and the won message.
+// The start of a level and the decision after its end; how long the card,
+// the game-over screen and the won message stand.
 #pragma once
 
 constexpr int PIMMET_BONUS_SCORE = 450;   // more than this brings level 10
@@ -8,7 +8,7 @@ constexpr int PIMMET_LEVEL_TICKS = 2700;  // 60 s
 constexpr int SKARVEL_LEVEL_TICKS = 2025; // 45 s
 constexpr int INTRO_CARD_MS = 3500;
 constexpr int WON_MESSAGE_MS = 1500;
-constexpr int GAME_OVER_TICKS = 225;     // 5 s unless Enter ends it
+constexpr int GAME_OVER_MS = 5000;      // unless Enter ends it
 
 extern int level_index;
 extern bool pimmet_bonus_done;
@@ -16,7 +16,3 @@ extern bool skarvel_bonus_done;
 
 void start_level(int n);
 void advance_level();
-
-void draw_intro_card();
-void draw_game_over();
-void draw_won_message();

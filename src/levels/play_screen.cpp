@@ -1,21 +1,26 @@
-// Draws the play screen each frame from the state of play; it changes only
-// bomb_flash, the page, and (through the intro card) game_state.
+// Draws the play screen each frame from the state of play, and the overlays
+// the game's flow shows over it (the card, the game over, the won message).
+// It changes only bomb_flash and the pages.
 #include "levels/play_screen.h"
 
-#include "app/pacing.h"
-#include "app/screen.h"
-#include "app/startup.h"
+#include <initializer_list>
+
+#include "platform/pacing.h"
+#include "platform/present.h"
+#include "platform/screen.h"
+
 #include "assets/asset_loader.h"
 #include "levels/level_flow.h"
 #include "levels/level_table.h"
 #include "play/falling.h"
-#include "play/game_loop.h"
+#include "play/ticks.h"
 #include "play/shots.h"
 #include "play/skewer.h"
 
 namespace {
 
 constexpr int BURST_SPREAD_PX = 30;
+constexpr int PREVIEW_SPACING_PX = 80;
 // A white frame of the bomb flash stays up at least this long, so that its
 // four frames show for 80 ms even when a frame comes late.
 constexpr int64_t FLASH_FRAME_MIN_NS = 20000000;
@@ -62,7 +67,108 @@ void show_play_frame()
     white_frame_shown_ns = drawing_white_frame ? monotonic_ns() : 0;
 }
 
+// Fills a memory bitmap with the background's rectangle at (sx, sy) under a
+// 50 % black veil; the translucent drawing mode is already set.
+void veil_background(BITMAP* target, int sx, int sy)
+{
+    blit(img_background, target, sx, sy, 0, 0, target->w, target->h);
+    rectfill(target, 0, 0, target->w, target->h, col_black);
+}
+
+void frame_panel(BITMAP* panel)
+{
+    rect(panel, 1, 1, panel->w - 2, panel->h - 2, col_white);
+    rect(panel, 0, 0, panel->w - 1, panel->h - 1, col_frame_grey());
+}
+
+// "PASSWORD:" in white and the password in green, 3 px apart, the pair
+// centred on the span from left, width pixels wide.
+void draw_password_line(int left, int width, int y, const char* password)
+{
+    int l1 = text_length(font_secondary, "PASSWORD:");
+    int l2 = text_length(font_secondary, password);
+    textout_ex(draw_page, font_secondary, "PASSWORD:", left + (width - l1 - l2) / 2, y, col_white,
+               -1);
+    textprintf_ex(draw_page, font_secondary, left + 3 + (width + l1 - l2) / 2, y, col_green, -1,
+                  "%s", password);
+}
+
 }  // namespace
+
+void draw_intro_card()
+{
+    int h = font_secondary_h;
+    for (BITMAP* page : {page_a, page_b}) {
+        blit(panel_kinds, page, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
+        for (int i = 0; i < current_level.row_count; ++i)
+            draw_sprite(page, current_level.rows[i].kind->image, KIND_ICON_X,
+                        panel_kinds_y + KIND_ROW_SPACING_PX * i + 5);
+    }
+    draw_counter_lines();
+    const int centre = PLAYFIELD_X + PLAYFIELD_W / 2;
+    if (powerups_suppressed)
+        textout_centre_ex(draw_page, font_secondary, "BONUS LEVEL", centre, INTRO_CARD_TOP, col_peach, -1);
+    else
+        textprintf_centre_ex(draw_page, font_secondary, centre, INTRO_CARD_TOP, col_peach, -1, "LEVEL %02d",
+                             level_index + 1);
+    textout_centre_ex(draw_page, font_secondary, current_level.caption, centre, h + INTRO_CARD_TOP + 2, col_white,
+                      -1);
+    draw_password_line(PLAYFIELD_X, PLAYFIELD_W, 2 * h + INTRO_CARD_TOP + 4, current_level.password);
+    for (int i = 0; i < current_level.row_count; ++i) {
+        const ObjectKind* kind = current_level.rows[i].kind;
+        int x = (i <= 2) ? 265 + PREVIEW_SPACING_PX * i : 25 + PREVIEW_SPACING_PX * i;
+        int y = (i <= 2) ? 2 * h + 177 : 2 * h + 227;
+        draw_sprite(draw_page, kind->image, x, y);
+        // A renamed head's name is cut to its slot, clear of its neighbour.
+        textout_fitting(draw_page, font, kind->name, x, y + kind->image->h + 1, col_white,
+                        PREVIEW_SPACING_PX);
+    }
+}
+
+void draw_game_over()
+{
+    int y = SCREEN_H_PX / 3;
+    masked_blit(img_lose, draw_page, 0, 0, (SCREEN_W_PX - img_lose->w) / 2, y, img_lose->w,
+                img_lose->h);
+    draw_password_line(0, SCREEN_W_PX, y + img_lose->h + 2, current_level.password);
+}
+
+void draw_won_message()
+{
+    textout_centre_ex(draw_page, font_primary, "Just a second...", PLAYFIELD_X + PLAYFIELD_W / 2,
+                      SCREEN_H_PX / 3, col_white, -1);
+}
+
+void make_play_panels()
+{
+    playfield_backdrop = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
+    panel_kinds = create_bitmap(KINDS_PANEL.w, KINDS_PANEL.h);
+    panel_top = create_bitmap(SCORE_PANEL.w, SCORE_PANEL.h);
+    set_trans_blender(255, 255, 255, 128);
+    drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+    veil_background(playfield_backdrop, PLAYFIELD_X, PLAYFIELD_Y);
+    veil_background(panel_top, PANEL_BACKDROP_X, SCORE_PANEL.y);
+    veil_background(panel_kinds, PANEL_BACKDROP_X, KINDS_PANEL.y);
+    drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+    frame_panel(panel_top);
+    frame_panel(panel_kinds);
+    panel_kinds_y = KINDS_PANEL.y;
+}
+
+void draw_play_frame()
+{
+    present_whole_pages_next();
+    blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
+    blit(panel_kinds, page_a, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
+    for (int i = 0; i < current_level.row_count; ++i)
+        draw_sprite(page_a, current_level.rows[i].kind->image, KIND_ICON_X,
+                    panel_kinds_y + 5 + KIND_ROW_SPACING_PX * i);
+    const ScreenRect& outer = PLAYFIELD_FRAME_OUTER;
+    const ScreenRect& inner = PLAYFIELD_FRAME_INNER;
+    rect(page_a, outer.x, outer.y, outer.right(), outer.bottom(), col_white);
+    rect(page_a, inner.x, inner.y, inner.right(), inner.bottom(), col_frame_grey());
+    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+}
 
 void draw_score_panel()
 {
@@ -104,26 +210,18 @@ void draw_counter_lines()
     }
 }
 
-void draw_play_screen()
+void draw_play_layers()
 {
     compose_playfield();
     blit(playfield_buffer, draw_page, 0, 0, PLAYFIELD_X, PLAYFIELD_Y, PLAYFIELD_W, PLAYFIELD_H);
     draw_score_panel();
     draw_counter_lines();
-    switch (game_state) {
-    case STATE_LEVEL_INTRO:
-        draw_intro_card();
-        break;
-    case STATE_GAME_OVER:
-        draw_game_over();
-        break;
-    case STATE_WON:
-        draw_won_message();
-        break;
-    default:
-        show_play_frame();
-        break;
-    }
+}
+
+void draw_play_screen()
+{
+    draw_play_layers();
+    show_play_frame();
 }
 
 // Four quarters of the picture flying apart diagonally as the burst runs down.

@@ -1,5 +1,5 @@
 // One frame of the play screen: the composed playfield, the score panel, the
-// quota counters, then the overlay of the current state or a flip.
+// quota counters; its static frame; and the overlays shown over it.
 #pragma once
 
 #include <allegro.h>
@@ -9,7 +9,21 @@ struct Burst;
 constexpr int CAPTION_STEADY_TICKS = 135;  // the effect caption blinks after this
 constexpr int CAPTION_BLINK_TICKS = 50;    // 25 shown, 25 hidden
 
+// The veiled backdrops of the playfield and the two panels, made once.
+void make_play_panels();
+// The static layout of play on both pages: background, kinds panel with
+// the level's icons, the playfield's double frame.
+void draw_play_frame();
+// Playfield, score panel and quota counters on draw_page.
+void draw_play_layers();
+// One frame of play: the layers, then shown at once.
 void draw_play_screen();
+// Over the layers on draw_page (the card also redraws the kinds panel's
+// icons on both pages): the level's card, the game-over picture with the
+// password, the won message.
+void draw_intro_card();
+void draw_game_over();
+void draw_won_message();
 void draw_burst(const Burst& burst, BITMAP* target);
 // Whether the effect caption shows with this many ticks of effect left.
 bool effect_caption_visible(int effect_timer);

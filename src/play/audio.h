@@ -1,11 +1,20 @@
-// The one door through which the game starts effects and tunes, so that the
-// rules never call the sound library themselves and a test can see which
-// effects were asked for.
+// The one door to the sound library: installing it, effects and tunes, the
+// volumes and the switches of music and effects. The rules never call the
+// library themselves, and a test can see which effects were asked for.
 #pragma once
 
 #include <allegro.h>
 
 constexpr int EFFECT_LOG_SIZE = 16;
+constexpr int VOLUME_STEP = 5;
+constexpr int VOLUME_MAX = 255;
+constexpr int MUSIC_VOLUME_START = 192;
+constexpr int EFFECTS_VOLUME_START = VOLUME_MAX;
+
+extern bool music_enabled;
+extern bool effects_enabled;
+extern int music_volume;    // 0 to VOLUME_MAX
+extern int effects_volume;  // 0 to VOLUME_MAX
 
 // The last effects asked for (oldest first), kept for tests.
 struct EffectLog {
@@ -26,3 +35,20 @@ void start_music(MIDI* tune);
 void toggle_sound();
 // Stops the tune that is playing (a level's end, a bonus level's time).
 void stop_music();
+// Holds the tune where it is, and lets it go on (the pause of play).
+void pause_music();
+void resume_music();
+
+// Installs the sound library with what this machine has: digital sound and
+// MIDI, digital sound alone, or nothing (one line on standard error says
+// what is missing). Fatal only when even "nothing" is refused.
+void install_audio();
+// Both volumes at their starting values.
+void set_starting_volumes();
+// The volume steps of Left and Right in the options; each sets the
+// library's volume and, at 0, switches that sound off (and back on when
+// raised from 0).
+void music_down();
+void music_up();
+void effects_down();
+void effects_up();

@@ -6,10 +6,9 @@
 
 #include <cstdlib>
 
-#include "app/screen.h"
+#include "platform/screen.h"
 #include "assets/asset_loader.h"
 #include "levels/level_table.h"
-#include "play/game_loop.h"
 #include "play/skewer.h"
 #include "play/audio.h"
 
@@ -20,6 +19,8 @@ int powerup_spawn_delay = 0;
 bool powerups_suppressed = false;
 int blink_counter = 0;
 bool blink_phase = false;
+int level_end_counter = 0;
+int level_timer = -1;
 
 namespace {
 

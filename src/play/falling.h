@@ -29,6 +29,11 @@ extern int powerup_spawn_delay;
 extern bool powerups_suppressed;
 extern int blink_counter;
 extern bool blink_phase;
+// Ticks since the level ended (0 while it runs); set by check_level_end and
+// by a bonus level's time running out, counted on by the game loop.
+extern int level_end_counter;
+// Ticks left of a bonus level's time; -1 or 0 on a regular level.
+extern int level_timer;
 
 void reset_object(FallingObject& object, ObjectKind* kind);
 // Ticks to the next power-up: 270 to 675 in steps of 45.

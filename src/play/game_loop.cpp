@@ -5,15 +5,13 @@
 
 #include <allegro.h>
 
-#include "app/desktop_window.h"
-#include "app/pacing.h"
-#include "app/screen.h"
-#include "app/startup.h"
-#include "assets/high_scores.h"
-#include "frontend/credits.h"
-#include "frontend/high_score_entry.h"
 #include "levels/level_flow.h"
 #include "levels/play_screen.h"
+#include "platform/desktop_window.h"
+#include "platform/key_input.h"
+#include "platform/lifecycle.h"
+#include "platform/pacing.h"
+#include "platform/screen.h"
 #include "play/audio.h"
 #include "play/falling.h"
 #include "play/play_stats.h"
@@ -32,36 +30,6 @@ bool paused = false;
 bool pause_key_latch = false;
 bool esc_key_latch = false;
 bool sound_key_latch = false;
-int level_end_counter = 0;
-int level_timer = -1;
-
-namespace {
-
-// Whether the score of the game under way still has to be offered to the
-// table: the main thread at the game's end and a lost display race for it.
-enum GameScore { SCORE_NO_GAME, SCORE_OWED, SCORE_OFFERED };
-std::atomic<int> game_score{SCORE_NO_GAME};
-
-}  // namespace
-
-void owe_game_score()
-{
-    game_score = SCORE_OWED;
-}
-
-bool keep_owed_game_score()
-{
-    int owed = SCORE_OWED;
-    if (!game_score.compare_exchange_strong(owed, SCORE_OFFERED))
-        return false;
-    place_high_score(HighScoreEntry{"", score});
-    return true;
-}
-
-bool take_game_score()
-{
-    return game_score.exchange(SCORE_OFFERED) != SCORE_OFFERED;
-}
 
 namespace {
 
@@ -98,7 +66,7 @@ PlayKeys run_pause()
 {
     paused = true;
     pause_key_latch = true;
-    if (music_enabled) midi_pause();
+    pause_music();
     // "PAUSED" stands over the frame on screen, the heads where they are.
     BITMAP* shown = (draw_page == page_a) ? page_b : page_a;
     blit(shown, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
@@ -106,8 +74,7 @@ PlayKeys run_pause()
                       SCREEN_H_PX / 2 - 15, col_white, -1);
     flip_page();
     while (paused) {
-        while (key[KEY_P] && !close_requested)
-            rest(1);
+        wait_for_key_release(KEY_P);
         clear_keybuf();
         pause_key_latch = false;
         while (!keypressed() && !close_requested)
@@ -119,7 +86,7 @@ PlayKeys run_pause()
         clear_keybuf();
         paused = false;
         tick_counter = 0;
-        if (music_enabled) midi_resume();
+        resume_music();
     }
     return read_play_keys();
 }
@@ -127,8 +94,7 @@ PlayKeys run_pause()
 }  // namespace
 
 PlayKeys (*pause_handler)() = run_pause;
-void (*credits_screen)() = run_credits;
-void (*name_entry_screen)(int position) = enter_high_score;
+PlayKeys (*play_keys_source)() = read_play_keys;
 
 void timer_tick()
 {
@@ -199,21 +165,36 @@ void run_logic_tick(const PlayKeys& keys)
     count_down_bursts();
 }
 
-void run_game_loop()
+void start_tick_timer()
 {
-    begin_play_stats();
     tick_counter = 0;
     LOCK_VARIABLE(tick_counter);
     LOCK_FUNCTION(timer_tick);
     install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+}
+
+void stop_tick_timer()
+{
+    remove_int(timer_tick);
+    tick_counter = 0;
+}
+
+// Ticks run only while the level is played: once one ends it, or the player
+// ends the game, the rest of the batch is left and the loop returns.
+int run_game_loop()
+{
+    begin_play_stats();
+    // What was counted before this level's play began (its card, the level
+    // before) is not played.
+    tick_counter = 0;
     TickPhase phase;
     start_tick_phase(phase, TICK_NS);
-    // When the loop last looked at the clock outside a tick. A tick may
-    // take long on purpose (the next level's card), the wait never does.
+    // When the loop last looked at the clock outside a tick (a pause within
+    // a tick resets it).
     int64_t last_look = monotonic_ns();
-    while (game_state == STATE_PLAYING) {
+    while (game_state == STATE_PLAYING && !close_requested) {
         int batch = 0;
-        while (tick_counter > 0 || batch == 0) {
+        while ((tick_counter > 0 || batch == 0) && game_state == STATE_PLAYING) {
             // More than a second away: the process was stopped (a suspend,
             // a debugger). The clock tells it at once; the count tells it
             // when the stop fell inside a tick, once the timer has caught
@@ -229,51 +210,25 @@ void run_game_loop()
             }
             if (tick_counter <= 0)
                 break;
-            PlayKeys keys = read_play_keys();
+            PlayKeys keys = play_keys_source();
             run_logic_tick(keys);
             note_tick_run(keys);
             --tick_counter;
             ++batch;
             last_look = monotonic_ns();
         }
-        if (close_requested)
+        if (close_requested || game_state != STATE_PLAYING)
             break;
+        bool redraw = take_switch_in();
+        if (redraw)
+            draw_play_frame();
         // A frame only after ticks ran: one without would show nothing new.
-        if (honour_switch_in() || batch > 0) {
-            bool playing = game_state == STATE_PLAYING;
+        if (redraw || batch > 0) {
             draw_play_screen();
-            if (playing)
-                note_frame_shown();
+            note_frame_shown();
         }
-        if (game_state == STATE_PLAYING)
-            wait_for_count(phase, tick_counter);
+        wait_for_count(phase, tick_counter);
     }
     end_play_stats();
-    finish_game();
-}
-
-// What follows a game: the skewer is scored, the credits after a won game,
-// the name entry when the score enters the table, then the menu. The table
-// is saved as soon as it has changed. A closing window skips every screen,
-// but a score that enters the table is kept with an empty name, as when
-// the player presses Enter at once, and shut-down runs.
-void finish_game()
-{
-    cash_in_skewer(false);
-    tick_counter = 0;
-    if (game_state == STATE_WON && !close_requested)
-        credits_screen();
-    remove_int(timer_tick);
-    int slot = find_high_score_slot(score);
-    if (slot >= 0) {
-        if (close_requested) {
-            if (take_game_score())
-                place_high_score(HighScoreEntry{"", score});
-        } else {
-            name_entry_screen(slot);
-        }
-        save_high_scores();
-    }
-    game_score = SCORE_NO_GAME;
-    game_state = close_requested ? STATE_QUIT : STATE_MENU;
+    return game_state;
 }

@@ -1,15 +1,14 @@
 // The game loop: 45 logic ticks a second counted by the timer, every due tick
-// run, then one frame drawn; the keys of play with their latches, the pause,
-// and the end of a game.
+// run, then one frame drawn; the keys of play with their latches and the
+// pause. The game's flow runs it once for each level's play.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-constexpr int TICKS_PER_SECOND = 45;
-// The timer's period: BPS_TO_TIMER(45) = 26515 counts of its 1193181 Hz clock.
-constexpr int64_t TICK_NS = 26515LL * 1000000000LL / 1193181LL;
-constexpr int LEVEL_END_TICKS = 45;  // advance_level runs 44 ticks after the end
+#include "play/ticks.h"
+
+constexpr int LEVEL_END_TICKS = TICKS_PER_SECOND;  // advance_level runs 44 ticks after the end
 
 // The keys of play as held during one tick.
 struct PlayKeys {
@@ -21,28 +20,24 @@ extern bool paused;
 extern bool pause_key_latch;
 extern bool esc_key_latch;
 extern bool sound_key_latch;
-extern int level_end_counter;
-extern int level_timer;
 
-// The screens play hands over to; tests stand in their own.
-// The pause returns the keys as held when play resumes.
+// The pause, which returns the keys as held when play resumes; tests stand
+// in their own.
 extern PlayKeys (*pause_handler)();
-extern void (*credits_screen)();
-extern void (*name_entry_screen)(int position);
+// Where play's keys come from each tick: the keyboard (read_play_keys), or
+// a test's autopilot.
+extern PlayKeys (*play_keys_source)();
 
 void timer_tick();
 // Runs one logic tick of play with the keys as held.
 void run_logic_tick(const PlayKeys& keys);
-void run_game_loop();
-// The end of a game: the credits, the name entry, the table saved at once.
-// With the window closing the score still enters the table, unnamed.
-void finish_game();
-// A game has begun: its score is owed to the table until its end offers it.
-void owe_game_score();
-// For a display that was lost: enters the owed score of the game under way,
-// unnamed, where it earns a place. False when no score was owed.
-bool keep_owed_game_score();
-// For the end of a game: true once, unless a lost display has taken it.
-bool take_game_score();
+// The 45 Hz count of due ticks, from a game's start to its end (the
+// credits count by it too).
+void start_tick_timer();
+void stop_tick_timer();
+// Plays the level set up, tick by tick with a frame after each batch, until
+// it ends (the next level's card is due, the game is won or lost, the player
+// pressed Esc) or the window is being closed; returns game_state then.
+int run_game_loop();
 // Reads the held keys of play from the library's key array.
 PlayKeys read_play_keys();

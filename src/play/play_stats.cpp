@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/pacing.h"
+#include "platform/pacing.h"
 
 namespace {
 

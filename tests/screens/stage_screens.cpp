@@ -13,8 +13,9 @@
 #include <string>
 #include <utility>
 
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/screen.h"
+#include "app/game_flow.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
 #include "frontend/credits.h"
 #include "levels/level_flow.h"
@@ -128,8 +129,9 @@ void stage_play()
     capture("play-bomb-flash");
     bomb_flash = 0;
 
-    game_state = STATE_WON;
-    draw_play_screen();
+    draw_play_layers();
+    draw_won_message();
+    flip_page();
     capture("won-message");
 }
 

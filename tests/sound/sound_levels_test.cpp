@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "app/game_flow.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
 #include "scratch.h"
 #include "virtual_display.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/screen.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
 #include "levels/level_table.h"
 #include "test_support.h"

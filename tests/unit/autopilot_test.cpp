@@ -1,7 +1,7 @@
 // Whole games played by the autopilot on the real rules.
 #include "autopilot.h"
 
-#include "app/startup.h"
+#include "platform/lifecycle.h"
 #include "levels/level_flow.h"
 #include "play/skewer.h"
 #include "play_fixture.h"

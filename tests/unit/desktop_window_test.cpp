@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_window.h"
+#include "platform/desktop_window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Spawning, falling out with the quota rows' states, and the level's end.
 #include "play_fixture.h"
 
-#include "app/screen.h"
+#include "platform/screen.h"
 #include "play/game_loop.h"
 #include "play/shots.h"
 #include "play/skewer.h"

@@ -8,8 +8,10 @@
 
 #include <unistd.h>
 
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/screen.h"
+#include "app/game_flow.h"
+#include "platform/lifecycle.h"
+#include "play/audio.h"
 #include "assets/high_scores.h"
 #include "frontend/credits.h"
 #include "frontend/high_score_entry.h"
@@ -177,7 +179,10 @@ protected:
         PlayTest::SetUp();
         screens.clear();
         credits_screen = [] { screens.push_back("credits"); };
-        name_entry_screen = [](int slot) { screens.push_back("name " + std::to_string(slot)); };
+        name_entry_screen = [](int slot) {
+            screens.push_back("name " + std::to_string(slot));
+            return HighScoreEntry{"Player", score};
+        };
         std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
         close_requested = false;
         // The end of a game saves "high.dat" in the working directory.
@@ -204,6 +209,8 @@ TEST_F(EndOfGame, WonGameShowsCreditsThenTheNameEntryWhenTheScoreEnters)
         {STATE_WON, 5000, true, {}, STATE_QUIT},
     };
     for (const Case& c : cases) {
+        std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
+        owe_game_score();
         screens.clear();
         game_state = c.state;
         score = c.score - 3;
@@ -252,10 +259,7 @@ TEST_F(EndOfGame, AClosingWindowKeepsAQualifyingScoreUnnamedAndSavesIt)
 
 TEST_F(EndOfGame, TheTableIsOnDiskAsSoonAsTheNameIsEntered)
 {
-    name_entry_screen = [](int slot) {
-        open_high_score_slot(slot);
-        high_scores[slot] = HighScoreEntry{"Newcomer", score};
-    };
+    name_entry_screen = [](int) { return HighScoreEntry{"Newcomer", score}; };
     game_state = STATE_GAME_OVER;
     score = 2000;
     skewered_count = 0;

@@ -2,8 +2,8 @@
 // the gun's rate of fire, the effect and bonus timers, the level's end.
 #include "play_fixture.h"
 
-#include "app/desktop_window.h"
-#include "app/startup.h"
+#include "platform/desktop_window.h"
+#include "platform/lifecycle.h"
 #include "levels/level_flow.h"
 #include "play/audio.h"
 #include "play/game_loop.h"

@@ -1,7 +1,7 @@
 // Starting levels and deciding what follows a level's end.
 #include "play_fixture.h"
 
-#include "app/startup.h"
+#include "platform/lifecycle.h"
 #include "levels/level_flow.h"
 #include "play/game_loop.h"
 #include "play/shots.h"

@@ -1,7 +1,7 @@
 // The menu's pulsing highlight and its sound toggle.
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
+#include "platform/lifecycle.h"
 #include "frontend/main_menu.h"
 #include "play/audio.h"
 #include "test_support.h"

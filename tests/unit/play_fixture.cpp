@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "app/screen.h"
-#include "app/startup.h"
+#include "platform/screen.h"
+#include "platform/lifecycle.h"
 #include "levels/level_flow.h"
 #include "play/audio.h"
 #include "play/game_loop.h"

@@ -3,7 +3,7 @@
 
 #include <allegro.h>
 
-#include "app/screen.h"
+#include "platform/screen.h"
 #include "levels/play_screen.h"
 #include "play/game_loop.h"
 #include "play/shots.h"

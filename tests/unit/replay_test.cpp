@@ -8,7 +8,8 @@
 #include <filesystem>
 
 #include "../bomb_replay.h"
-#include "app/startup.h"
+#include "app/game_flow.h"
+#include "platform/lifecycle.h"
 #include "play/game_loop.h"
 #include "play/shots.h"
 #include "play/skewer.h"

@@ -1,7 +1,7 @@
 // The window's whole scale: what fits the desktop, and DORVANEL_SCALE.
 #include <gtest/gtest.h>
 
-#include "app/present.h"
+#include "platform/present.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The gun's targeting, destroying objects, the smart bomb and pick-ups.
 #include "play_fixture.h"
 
-#include "app/screen.h"
+#include "platform/screen.h"
 #include "play/audio.h"
 #include "play/game_loop.h"
 #include "play/shots.h"

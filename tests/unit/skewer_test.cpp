@@ -1,7 +1,7 @@
 // Catching on the tip, settling, cashing in runs and the skewer's modes.
 #include "play_fixture.h"
 
-#include "app/screen.h"
+#include "platform/screen.h"
 #include "play/audio.h"
 #include "play/shots.h"
 #include "play/skewer.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/startup.h"
+#include "platform/lifecycle.h"
 #include "levels/level_table.h"
 #include "play/shots.h"
 #include "play/skewer.h"

@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/pacing.h"
-#include "app/present.h"
-#include "app/screen.h"
-#include "app/startup.h"
+#include "app/game_flow.h"
+#include "platform/pacing.h"
+#include "platform/present.h"
+#include "platform/screen.h"
+#include "platform/lifecycle.h"
 #include "assets/asset_loader.h"
 #include "frontend/credits.h"
+#include "frontend/main_menu.h"
 #include "levels/level_flow.h"
 #include "levels/level_table.h"
 #include "levels/play_screen.h"
@@ -207,37 +209,36 @@ TEST_F(VideoPages, PlayLoopWakesOnEachTick)
     EXPECT_LT(late_ms[late_ms.size() * 9 / 10], 5.0);
 }
 
+// The library's thread raises the flag; the screen on show takes it once
+// and redraws its static layout on both pages.
 TEST_F(VideoPages, RegainingTheDisplayRedrawsTheStaticLayoutOfTheScreenItIsOn)
 {
     img_title = create_bitmap(100, 50);
     clear_to_color(img_title, makecol(250, 200, 0));
-    struct Case { int state; bool drawn; } cases[] = {
-        {STATE_PLAYING, true}, {STATE_MENU, true}, {STATE_GAME_OVER, false},
+    EXPECT_FALSE(take_switch_in());  // nothing is pending yet
+    on_switch_in();
+    EXPECT_TRUE(take_switch_in());
+    EXPECT_FALSE(take_switch_in());
+    struct Case { void (*redraw)(); bool playing; } cases[] = {
+        {draw_play_frame, true}, {draw_menu_backdrop, false},
     };
     for (const Case& c : cases) {
-        game_state = c.state;
         clear_to_color(page_a, col_black);
         clear_to_color(page_b, col_black);
-        honour_switch_in();  // nothing is pending yet
-        EXPECT_EQ(getpixel(page_a, 600, 20), col_black);
-        on_switch_in();
-        honour_switch_in();
+        c.redraw();
         for (BITMAP* page : {page_a, page_b}) {
-            int background = c.drawn ? makecol(30, 60, 90) : col_black;
-            EXPECT_EQ(getpixel(page, 600, 300), background) << c.state;
-            if (c.state == STATE_PLAYING) {
+            EXPECT_EQ(getpixel(page, 600, 300), makecol(30, 60, 90)) << c.playing;
+            if (c.playing) {
                 EXPECT_EQ(getpixel(page, 228, 8), col_white);
                 EXPECT_EQ(getpixel(page, 229, 9), makecol(195, 195, 195));
                 for (int i = 0; i < 2; ++i) {  // one icon per kind, 42 px apart from y 70
                     EXPECT_EQ(getpixel(page, 9 + 10, 70 + 42 * i + 10), makecol(200, 80, 40));
                 }
-            }
-            if (c.state == STATE_MENU) {
+            } else {
                 EXPECT_EQ(getpixel(page, 320, 10), makecol(250, 200, 0));
             }
         }
     }
-    game_state = STATE_PLAYING;
 }
 
 TEST_F(VideoPages, CreditsShowANameWithAPercentSignAsWritten)
@@ -315,22 +316,21 @@ TEST_F(VideoPages, IntroCardAndWonMessageHoldTheirTimeOnABusyMachine)
             volatile unsigned long spin = 0;
             while (!stop) ++spin;
         });
-    struct Case { int state; int ms; } cases[] = {{STATE_LEVEL_INTRO, 3500}, {STATE_WON, 1500}};
+    struct Case { const char* screen; void (*show)(); int ms; } cases[] = {
+        {"card", show_level_card, INTRO_CARD_MS}, {"won", show_won_message, WON_MESSAGE_MS}};
     for (const Case& c : cases) {
         draw_play_screen();  // the page and the refresh in step, as in play
-        game_state = c.state;
         auto start = std::chrono::steady_clock::now();
-        draw_play_screen();
+        c.show();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
                                                               - start).count();
-        printf("state %d held %.1f ms for %d ms\n", c.state, ms, c.ms);
+        printf("%s held %.1f ms for %d ms\n", c.screen, ms, c.ms);
         // The frame before the hold waits for the next refresh (16.7 ms at most).
         EXPECT_GE(ms, c.ms);
-        EXPECT_LE(ms, c.ms + 50) << c.state;
+        EXPECT_LE(ms, c.ms + 50) << c.screen;
     }
     stop = true;
     for (std::thread& t : load) t.join();
-    game_state = STATE_PLAYING;
 }
 
 // The library calls the timer and the display switch from threads of its
@@ -357,7 +357,8 @@ TEST_F(VideoPages, TimerAndDisplaySwitchFromOtherThreadsLoseNothing)
             --tick_counter;
             ++run;
         }
-        honour_switch_in();
+        if (take_switch_in())
+            draw_play_frame();
         draw_play_screen();
     }
     timer.join();

@@ -8,7 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/startup.h"
+#include "platform/lifecycle.h"
+#include "assets/asset_loader.h"
 #include "harness.h"
 
 namespace {

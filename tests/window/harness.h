@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_regions.h"
+#include "platform/screen_regions.h"
 #include "virtual_display.h"
 
 struct Rgb {

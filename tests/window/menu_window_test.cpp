@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/screen.h"
+#include "platform/screen.h"
 #include "assets/asset_loader.h"
 #include "frontend/how_to_play.h"
 #include "harness.h"

@@ -1,5 +1,5 @@
-// Waiting for keys on the screens around play, in a way that gives way at
-// once when the player closes the window.
+// Waiting for keys on the screens around play and in its pause, in a way
+// that gives way at once when the player closes the window.
 #pragma once
 
 // The next key from the buffer (as readkey gives it), or -1 when the window
@@ -9,6 +9,9 @@ int read_key_unless_closing();
 void wait_for_enter_release();
 // Waits until a key (a scan code), still held from the screen before, is released.
 void wait_for_key_release(int scancode);
+// Waits until the key is pressed and released again, or the time is up, or
+// the window is being closed; true when the key was pressed.
+bool wait_for_key_unless_closing(int scancode, int ms);
 
 // Reads one key for a line being typed: Backspace deletes the last
 // character, any other key goes to `add`, which decides whether it belongs.

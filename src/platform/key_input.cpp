@@ -1,9 +1,11 @@
-// Key waits of the front end, honouring the close button.
-#include "frontend/key_input.h"
+// Waits for keys on the screens around play and in its pause; each gives
+// way at once when the player closes the window.
+#include "platform/key_input.h"
 
 #include <allegro.h>
 
-#include "app/startup.h"
+#include "platform/lifecycle.h"
+#include "platform/pacing.h"
 
 namespace {
 constexpr int POLL_MS = 5;
@@ -28,6 +30,19 @@ void wait_for_key_release(int scancode)
 {
     while (key[scancode] && !close_requested)
         rest(1);
+}
+
+bool wait_for_key_unless_closing(int scancode, int ms)
+{
+    const int64_t deadline = monotonic_ns() + int64_t{ms} * 1000000;
+    while (monotonic_ns() < deadline && !close_requested) {
+        if (key[scancode]) {
+            wait_for_key_release(scancode);
+            return true;
+        }
+        rest(POLL_MS);
+    }
+    return false;
 }
 
 int edit_line_key(char* text, int& length, void (*add)(char* text, int& length, int c))

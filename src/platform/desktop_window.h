@@ -1,6 +1,6 @@
 // The window as the desktop sees it: its class "dorvanel" (which ties it to
 // the menu entry), our icon at every size of the icon theme, and the focus.
-// start_up names the class before the library makes its window; every
+// The start-up names the class before the library makes its window; every
 // successful graphics mode set dresses the window it made.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+// The window's title.
+extern const char* const WINDOW_TITLE;
 // The class of our windows, as the menu entry's StartupWMClass names it.
 extern const char* const WINDOW_CLASS;
 // The window icon, made at build time: for each size, its width and height

@@ -1,6 +1,6 @@
 // The window's class, its icon and its focus: the one place besides the
 // library that speaks to X. dress_window runs after every graphics mode set.
-#include "app/desktop_window.h"
+#include "platform/desktop_window.h"
 
 #include <allegro.h>
 #include <xalleg.h>
@@ -11,6 +11,7 @@
 #include <iterator>
 
 const char* const WINDOW_CLASS = "dorvanel";
+const char* const WINDOW_TITLE = "Dorvanel!";
 const char* const WINDOW_ICON_FILE = "icon.argb";
 
 std::atomic<bool> focus_lost{false};

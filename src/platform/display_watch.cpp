@@ -2,7 +2,7 @@
 // the window is still there. A window destroyed from outside is the close
 // button; a lost connection to the X server saves the table and ends the
 // process at once, from whichever thread Xlib reports it on.
-#include "app/display_watch.h"
+#include "platform/display_watch.h"
 
 #include <allegro.h>
 #include <allegro/platform/aintunix.h>
@@ -15,9 +15,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/startup.h"
-#include "assets/high_scores.h"
-#include "play/game_loop.h"
+#include "platform/lifecycle.h"
 
 namespace {
 
@@ -43,8 +41,8 @@ int on_x_error(Display*, XErrorEvent* error)
 // handlers wait for the library's lock that another thread may hold, and
 // hang. Any thread may get here, while the main thread is anywhere: it may
 // be blocked in the library, so it is not waited for. The table is saved
-// under its own lock, with the game's score when one is owed, and the
-// process ends without the library's exit handlers.
+// (with the game's score when one is owed) through keep_before_exit, and
+// the process ends without the library's exit handlers.
 int on_x_io_error(Display*)
 {
     if (leaving.exchange(true)) {
@@ -55,8 +53,8 @@ int on_x_io_error(Display*)
     fputs("dorvanel: the connection to the X display was lost; the game's score is kept "
           "and the game ends\n",
           stderr);
-    keep_owed_game_score();
-    save_high_scores();
+    if (keep_before_exit)
+        keep_before_exit();
     _exit(DISPLAY_LOST_STATUS);
 }
 

@@ -1,7 +1,7 @@
 // Presenting: the window at a whole scale or the full screen, and each page
 // sent as the rectangles that changed since the one on screen. The only
 // code that talks to X, through the library's own connection.
-#include "app/present.h"
+#include "platform/present.h"
 
 #include <allegro.h>
 #include <xalleg.h>

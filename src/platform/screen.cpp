@@ -1,17 +1,16 @@
-// Video pages, the flip, mode changes and the static layout drawn once per
-// screen. start_up creates the pages; every animated screen calls flip_page.
-#include "app/screen.h"
+// The two drawing pages, the flip, the graphics modes, the shared colours and
+// fonts. The flow's start-up opens the first mode and creates the pages;
+// every animated screen calls flip_page.
+#include "platform/screen.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/desktop_window.h"
-#include "app/pacing.h"
-#include "app/present.h"
-#include "app/startup.h"
-#include "assets/asset_loader.h"
-#include "levels/level_table.h"
+#include "platform/desktop_window.h"
+#include "platform/lifecycle.h"
+#include "platform/pacing.h"
+#include "platform/present.h"
 
 const char* const VERSION_TEXT = "1.0 Beta";
 
@@ -59,6 +58,16 @@ void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, in
     textout_ex(target, f, cut, x, y, colour, -1);
 }
 
+void open_first_mode()
+{
+    int depth = desktop_color_depth();
+    set_color_depth(depth == 0 ? 16 : depth);
+    choose_window_scale();
+    if (!open_window() && !open_fallback_mode())
+        exit_with_message("Unable to set any graphic mode\n%s\n", allegro_error);
+    dress_window();
+}
+
 bool open_fallback_mode()
 {
     if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, SCREEN_W_PX, SCREEN_H_PX, 0, 0) != 0
@@ -77,8 +86,8 @@ void make_colours()
     col_peach = makecol(255, 215, 175);
 }
 
-// The pages are 640x480 in system memory at every scale: presenting copies
-// what changed to the screen.
+// The pages are 640x480 system bitmaps at every scale: presenting copies
+// what changed to the screen. The failure's text is the one players know.
 void create_video_pages()
 {
     page_a = create_system_bitmap(SCREEN_W_PX, SCREEN_H_PX);
@@ -165,41 +174,9 @@ void on_switch_in()
     switch_in_pending = true;
 }
 
-// Called by the main thread before each frame: redraws the static layout of
-// the screen it is on when the display was regained; tells whether it was.
-bool honour_switch_in()
+// Called by the main thread before each frame: true once after the display
+// was regained, when the screen must redraw its static layout.
+bool take_switch_in()
 {
-    if (!switch_in_pending.exchange(false))
-        return false;
-    if (game_state == STATE_PLAYING)
-        draw_play_frame();
-    else if (game_state == STATE_MENU)
-        draw_menu_backdrop();
-    return true;
-}
-
-void draw_menu_backdrop()
-{
-    present_whole_pages_next();
-    blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
-    masked_blit(img_title, page_a, 0, 0, (SCREEN_W_PX - img_title->w) / 2, 0,
-                img_title->w, img_title->h);
-    textprintf_right_ex(page_a, font_secondary, SCREEN_W_PX - 10, SCREEN_H_PX - 17, col_white,
-                        -1, "Ver. %s", VERSION_TEXT);
-    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
-}
-
-void draw_play_frame()
-{
-    present_whole_pages_next();
-    blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
-    blit(panel_kinds, page_a, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
-    for (int i = 0; i < current_level.row_count; ++i)
-        draw_sprite(page_a, current_level.rows[i].kind->image, KIND_ICON_X,
-                    panel_kinds_y + 5 + KIND_ROW_SPACING_PX * i);
-    const ScreenRect& outer = PLAYFIELD_FRAME_OUTER;
-    const ScreenRect& inner = PLAYFIELD_FRAME_INNER;
-    rect(page_a, outer.x, outer.y, outer.right(), outer.bottom(), col_white);
-    rect(page_a, inner.x, inner.y, inner.right(), inner.bottom(), col_frame_grey());
-    blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    return switch_in_pending.exchange(false);
 }

@@ -1,12 +1,12 @@
-// Screen modes, the two video pages, the shared colours and fonts, and the
-// static compositions drawn once per screen. Used by every screen of the game.
+// Graphics modes, the two drawing pages and their flip, the shared colours
+// and fonts. Used by every screen of the game.
 #pragma once
 
 #include <allegro.h>
 
 #include <atomic>
 
-#include "app/screen_regions.h"
+#include "platform/screen_regions.h"
 
 // The playfield's place in the picture, as play's drawing names it.
 constexpr int PLAYFIELD_X = PLAYFIELD_AREA.x;
@@ -40,7 +40,7 @@ extern int font_primary_h;
 extern int font_secondary_h;
 
 // Raised by the library's thread when the program regains the display; the
-// main thread redraws the static layout before its next frame.
+// screen on show redraws its static layout before its next frame.
 extern std::atomic<bool> switch_in_pending;
 
 // Formatted text, transparent background: like the library's
@@ -58,6 +58,9 @@ void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, in
 // The grey of the frames, made at each use.
 int col_frame_grey();
 
+// The first mode at start-up: the desktop's depth, a window at the scale
+// that fits, else the fallbacks; a fatal failure when none can be had.
+void open_first_mode();
 // The modes tried when no window can be had: the library's full screen at
 // 640x480, then its safe mode; the picture is shown unscaled there.
 bool open_fallback_mode();
@@ -74,6 +77,4 @@ void flip_page(const ScreenRect& within = SCREEN_AREA);
 void flip_page_on_tick();
 void set_screen_mode(bool windowed);
 void on_switch_in();
-bool honour_switch_in();
-void draw_menu_backdrop();
-void draw_play_frame();
+bool take_switch_in();

@@ -5,7 +5,7 @@
 
 #include <allegro.h>
 
-#include "app/screen_regions.h"
+#include "platform/screen_regions.h"
 
 constexpr int MIN_SCALE = 1;
 constexpr int MAX_SCALE = 4;

@@ -1,6 +1,6 @@
 // Sleeping by the monotonic clock, and the wait for a timer's next count
 // that lets the play loop sleep between ticks instead of polling.
-#include "app/pacing.h"
+#include "platform/pacing.h"
 
 #include <time.h>
 

@@ -1,0 +1,44 @@
+// The bottom of the game: its state, the wish to leave (the close button,
+// a window destroyed from outside, a stop signal), the waits that such a
+// wish cuts short, and the one way out of a fatal failure. Everything above
+// reads these; nothing here knows what the screens or the rules are.
+#pragma once
+
+#include <atomic>
+
+enum GameState {
+    STATE_QUIT = 0,
+    STATE_PLAYING = 1,
+    STATE_MENU = 2,
+    STATE_WON = 3,
+    STATE_GAME_OVER = 4,
+    STATE_LEVEL_INTRO = 5,
+};
+
+// Set by the game's flow between screens, and by play when a level or the
+// game ends; the flow reads it to choose the next screen.
+extern int game_state;
+
+// Raised by the library's thread when the window's close button is pressed,
+// by the window destroyed from outside, and by SIGTERM, SIGINT, SIGHUP and
+// SIGQUIT; every screen takes it as the player's wish to leave, and the
+// game's score is kept.
+extern std::atomic<bool> close_requested;
+
+// What must be kept before the process ends on a fatal failure or a lost
+// display (the high-score table); set once by the flow at start-up. It may
+// run on any thread.
+extern void (*keep_before_exit)();
+
+// Makes SIGTERM, SIGINT, SIGHUP and SIGQUIT raise close_requested; called
+// after the library has put in handlers of its own.
+void install_stop_signals();
+// The window's close button callback, registered with every graphics mode.
+void on_close_button();
+// Waits the given time by the clock; returns early when the window is being
+// closed.
+void rest_unless_closing(int ms);
+// The one way out of a fatal failure: leaves graphics mode, shows the
+// message box, keeps what must be kept, exits with -1.
+[[noreturn]] void exit_with_message(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,8 @@
+// The autopilot's keys for one tick: it moves the skewer under the next head
+// it can still catch and shoots while it has the gun; `miss` keeps the
+// skewer well away from every head instead.
+#pragma once
+
+#include "play/game_loop.h"
+
+PlayKeys steer(bool miss);

@@ -1,0 +1,110 @@
+// A whole seeded game in the window, with the autopilot on play's keys: the
+// menu, level 1 to its end, the next cards with no key pressed, a bonus
+// level into the level after it, a lost level, the name entry and the
+// table on disk. At every card the test sees play run on by itself.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "harness.h"
+#include "platform/screen_regions.h"
+
+namespace {
+
+const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175};
+constexpr int LEVEL_MS = 100000;  // the longest level, with room for a busy machine
+constexpr int MOVING_MS = 5000;   // play shows a change within this after its card
+
+bool showing_centred(const Shot& s, FONT* f, const char* text, int y, Rgb colour)
+{
+    int cx = PLAYFIELD_AREA.x + PLAYFIELD_AREA.w / 2;
+    return ink_match(s, text_ink(f, text, cx - text_length(f, text) / 2, y), colour) > 0.99;
+}
+
+bool showing_card(const Shot& s, const char* title)
+{
+    return showing_centred(s, GameArt::get().secondary, title, INTRO_CARD_TOP, PEACH);
+}
+
+bool showing_pause(const Shot& s)
+{
+    return showing_centred(s, GameArt::get().secondary, "PAUSED", SCREEN_H_PX / 2 - 15, WHITE);
+}
+
+// The lost game's picture, where the game-over screen puts it.
+bool showing_lose_picture(const Shot& s)
+{
+    BITMAP* lose = GameArt::get().lose;
+    int x0 = (SCREEN_W_PX - lose->w) / 2, y0 = SCREEN_H_PX / 3, seen = 0, same = 0;
+    for (int y = 0; y < lose->h; y += 2)
+        for (int x = 0; x < lose->w; x += 2) {
+            Rgb p = pixel_of(lose, x, y);
+            if (p == Rgb{255, 0, 255}) continue;
+            ++seen;
+            same += s.at(x0 + x, y0 + y) == p;
+        }
+    return seen > 0 && same > seen * 95 / 100;
+}
+
+// The card shows, then goes, and play runs on by itself: the playfield
+// changes and no pause stands over it.
+void card_then_play(GameRun& game, const char* title)
+{
+    SCOPED_TRACE(title);
+    game.wait_for_shot([&](const Shot& s) { return showing_card(s, title); },
+                       std::string("the card \"") + title + "\"", LEVEL_MS);
+    Shot first = game.wait_for_shot(in_play, "play after the card");
+    const ScreenRect& field = PLAYFIELD_AREA;
+    Shot moved = game.wait_for_shot(
+        [&](const Shot& s) {
+            return showing_pause(s) || differing_pixels(first, s, field.x, field.y, field.w, field.h) > 40;
+        },
+        "the playfield to change", MOVING_MS);
+    EXPECT_FALSE(showing_pause(moved)) << "the card ended in a pause";
+}
+
+TEST(WholeGame, CardsGiveWayToPlayThroughABonusLevelToTheNameEntryAndTheTable)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    setenv("DORVANEL_SEED", "1", 1);
+    game.start(AUTOPILOT_GAME);
+    unsetenv("DORVANEL_SEED");
+    ASSERT_TRUE(wait_for_menu(game));
+    game.tap("Return");  // "New Game"
+
+    for (const char* title : {"LEVEL 01", "LEVEL 02", "LEVEL 03", "BONUS LEVEL", "LEVEL 04"})
+        card_then_play(game, title);
+
+    // From here the autopilot misses: the level is lost.
+    game.wait_for_shot(showing_lose_picture, "the game-over screen", LEVEL_MS);
+    game.wait_for_shot(
+        [&](const Shot& s) {
+            return ink_match(s, text_ink(art.secondary, "You made a highscore! Enter your name:", 160, 180),
+                             PEACH) > 0.99;
+        },
+        "the name entry");
+    game.type_text("Autopilot");
+    game.tap("Return");
+    ASSERT_TRUE(wait_for_menu(game));
+
+    // The row is on disk at once, before the game ends.
+    std::string table = read_text(game.dir() + "/high.dat");
+    std::istringstream rows(table);
+    int row_score = 0;
+    std::string name;
+    bool found = false;
+    while (rows >> row_score && std::getline(rows >> std::ws, name))
+        if (name == "Autopilot") { found = true; break; }
+    EXPECT_TRUE(found) << table;
+    EXPECT_GT(row_score, 450) << "a game that reached the bonus level scored more";
+
+    game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+}  // namespace
