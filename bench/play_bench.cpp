@@ -45,7 +45,7 @@ void busy_playfield()
         o.active = true;
     }
     FallingObject& p = falling[POWERUP_SLOT];
-    reset_object(p, &kinds[13]);
+    reset_object(p, &kinds[POINTS_KIND]);
     p.x = 200;
     p.y = 40;
     p.speed = 0;
@@ -100,7 +100,7 @@ BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMicrosecond);
 void BM_DrawPlayScreen(benchmark::State& state)
 {
     busy_playfield();
-    set_skewer_mode(SKEWER_FAST, kinds[12].name);
+    set_skewer_mode(SKEWER_FAST, kinds[SPEED_UP_KIND].name);
     draw_play_frame();
     for (auto _ : state) draw_play_screen();
 }

@@ -45,7 +45,6 @@ MIDI* themes[THEME_COUNT] = {};
 namespace {
 
 constexpr int HEADS_INI_LINE_BYTES = 24;
-constexpr int KIND_STEP_PX = 5;  // skewer pixels per tick
 
 struct KindSource {
     const char* name;
@@ -54,7 +53,7 @@ struct KindSource {
     const char* alt_path;
 };
 
-const KindSource KIND_SOURCES[KIND_COUNT] = {
+constexpr KindSource KIND_SOURCES[KIND_COUNT] = {
     {"Bimbom", KIND_HEAD, "images/head1a.bmp", "images/head1b.bmp"},
     {"Zorna", KIND_HEAD, "images/head2a.bmp", "images/head2b.bmp"},
     {"Ulmar", KIND_HEAD, "images/head3a.bmp", "images/head3b.bmp"},
@@ -72,6 +71,15 @@ const KindSource KIND_SOURCES[KIND_COUNT] = {
     {"Machine Gun", KIND_MACHINE_GUN, "images.dat#pup_gun", nullptr},
     {"Smart Bomb", KIND_SMART_BOMB, "images.dat#pup_sbomb", nullptr},
 };
+static_assert(KIND_SOURCES[PIMMET_KIND].type == KIND_PIMMET
+                  && KIND_SOURCES[SKARVEL_KIND].type == KIND_SKARVEL
+                  && KIND_SOURCES[MINUS_POINTS_KIND].type == KIND_MINUS_POINTS
+                  && KIND_SOURCES[SPEED_DOWN_KIND].type == KIND_SPEED_DOWN
+                  && KIND_SOURCES[SPEED_UP_KIND].type == KIND_SPEED_UP
+                  && KIND_SOURCES[POINTS_KIND].type == KIND_POINTS
+                  && KIND_SOURCES[MACHINE_GUN_KIND].type == KIND_MACHINE_GUN
+                  && KIND_SOURCES[SMART_BOMB_KIND].type == KIND_SMART_BOMB,
+              "the table's order is the one KindIndex names");
 
 // The type each resource object must have, by position.
 const int RESOURCE_TYPES[DAT_OBJECT_COUNT] = {
@@ -170,7 +178,7 @@ void load_kind(ObjectKind& kind, const char* name, const char* path, const char*
         shrink_if_too_big(kind.image_alt, alt_path);
 }
 
-void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, int step)
+void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, float step)
 {
     sk.image = load_bmp(path, nullptr);
     if (!sk.image) {
@@ -184,7 +192,7 @@ void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, int 
     sk.y = 0.0f;
     sk.w = sk.image->w;
     sk.h = sk.image->h;
-    sk.step = static_cast<float>(step);
+    sk.step = step;
     sk.gun_cooldown = 0;
     sk.effect_timer = 0;
 }
@@ -193,7 +201,7 @@ void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, int 
 // the password; the heads are plain files read after it is cleared.
 void load_kinds()
 {
-    load_skewer_images(skewer, "images.dat#shipood", "images.dat#mgun", KIND_STEP_PX);
+    load_skewer_images(skewer, "images.dat#shipood", "images.dat#mgun", SKEWER_STEP);
     for (int i = HEAD_COUNT; i < KIND_COUNT; ++i) {
         const KindSource& s = KIND_SOURCES[i];
         load_kind(kinds[i], s.name, s.path, nullptr, s.type);

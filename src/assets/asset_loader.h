@@ -23,8 +23,24 @@ enum KindType : uint32_t {
 };
 
 constexpr int KIND_NAME_SIZE = 24;  // bytes, terminator included
-constexpr int KIND_COUNT = 16;
 constexpr int HEAD_COUNT = 8;
+// Where each kind stands in the kinds table: the eight heads (0 to 7), the
+// two bonus characters, then the six power-ups. Code and tests name a kind
+// by these, never by its number.
+enum KindIndex {
+    PIMMET_KIND = HEAD_COUNT,
+    SKARVEL_KIND,
+    MINUS_POINTS_KIND,
+    SPEED_DOWN_KIND,
+    SPEED_UP_KIND,
+    POINTS_KIND,
+    MACHINE_GUN_KIND,
+    SMART_BOMB_KIND,
+    KIND_TABLE_SIZE,
+};
+constexpr int KIND_COUNT = KIND_TABLE_SIZE;
+constexpr int FIRST_POWERUP_KIND = MINUS_POINTS_KIND;
+constexpr int POWERUP_KIND_COUNT = KIND_COUNT - FIRST_POWERUP_KIND;
 constexpr int THEME_COUNT = 8;
 constexpr int MAX_KIND_PICTURE_PX = 45;  // larger pictures are shrunk
 constexpr int SHRUNK_W_PX = 32;
@@ -92,7 +108,7 @@ void load_pictures();
 BITMAP* load_image_or_placeholder(const char* path);
 void load_kind(ObjectKind& kind, const char* name, const char* path, const char* alt_path,
                KindType type);
-void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, int step);
+void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, float step);
 void load_kinds();
 // Renames heads from a "heads.ini" file; a missing file changes nothing.
 void apply_head_names(const char* path);

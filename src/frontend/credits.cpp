@@ -48,17 +48,20 @@ void draw_credits_backdrop()
 {
     const int w = SCREEN_W_PX;
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
-    masked_blit(img_win, page_a, 0, 0, (w - img_win->w) / 2, 25, img_win->w, img_win->h);
-    int h = img_win->h;
-    textout_centre_ex(page_a, font_secondary, "Thank you for playing Dorvanel", w / 2, h + 30,
+    masked_blit(img_win, page_a, 0, 0, (w - img_win->w) / 2, CREDITS_BANNER_Y, img_win->w,
+                img_win->h);
+    const int line = CREDITS_LINE_SPACING_PX;
+    int y = CREDITS_BANNER_Y + img_win->h + 5;
+    textout_centre_ex(page_a, font_secondary, "Thank you for playing Dorvanel", w / 2, y,
                       col_white, -1);
-    textout_centre_ex(page_a, font_secondary, "STARRING:", w / 2, h + 45, col_white, -1);
+    textout_centre_ex(page_a, font_secondary, "STARRING:", w / 2, y + line, col_white, -1);
+    y = CREDITS_FOOT_Y;
     textout_centre_ex(page_a, font_secondary, "Made by Mordavel (mordavel@dorvanel.example)",
-                      w / 2, 405, makecol(0, 0, 255), -1);
-    textout_centre_ex(page_a, font_secondary, "Graphical Assistance: Felisbrand", w / 2, 420,
-                      col_green, -1);
-    textout_centre_ex(page_a, font_secondary, "Quality testing:     Gloomworks", w / 2, 435,
-                      col_red, -1);
+                      w / 2, y, makecol(0, 0, 255), -1);
+    textout_centre_ex(page_a, font_secondary, "Graphical Assistance: Felisbrand", w / 2,
+                      y + line, col_green, -1);
+    textout_centre_ex(page_a, font_secondary, "Quality testing:     Gloomworks", w / 2,
+                      y + 2 * line, col_red, -1);
     blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 

@@ -4,10 +4,12 @@
 
 #include <allegro.h>
 
+#include "play/ticks.h"
+
 constexpr int CREDIT_CHARACTERS = 10;  // the eight heads, Pimmet and Skarvel
 constexpr int CREDIT_Y = 165;
 constexpr int CREDIT_STEP_PX = 4;      // per tick
-constexpr int CREDIT_HOLD_TICKS = 90;  // upright in the middle
+constexpr int CREDIT_HOLD_TICKS = 2 * TICKS_PER_SECOND;  // upright in the middle
 constexpr int CREDIT_START_ANGLE = 192;
 constexpr int GOODBYE_TICKS = 113;
 

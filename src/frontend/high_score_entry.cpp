@@ -21,14 +21,14 @@ constexpr int CURSOR_W = 6;  // the block after the name, in pixels
 
 int row_y(int i)
 {
-    return 238 + 18 * i;
+    return table_row_y(i);
 }
 
 // The table as it will be: the rows from the position on shown one lower.
 void draw_table(int position)
 {
     blit(img_background, draw_page, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
-    textout_ex(draw_page, font_secondary, "You made a highscore! Enter your name:", 160, 180,
+    textout_ex(draw_page, font_secondary, "You made a highscore! Enter your name:", NAME_PROMPT_X, NAME_PROMPT_Y,
                col_peach, -1);
     draw_high_score_header();
     for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {

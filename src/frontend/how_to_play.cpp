@@ -33,7 +33,8 @@ constexpr int GAP_PX = 7;            // between sections
 constexpr int QUOTA_HEAD_KIND = 0;   // the head shown in the sample quota line
 
 // The power-ups in the order the page lists them, as indexes of kinds.
-constexpr int POWERUP_KINDS[] = {13, 10, 12, 11, 14, 15};
+constexpr int POWERUP_KINDS[] = {POINTS_KIND,    MINUS_POINTS_KIND, SPEED_UP_KIND,
+                                  SPEED_DOWN_KIND, MACHINE_GUN_KIND, SMART_BOMB_KIND};
 
 struct KeyLine {
     const char* key;

@@ -34,7 +34,7 @@ void restore_background(BITMAP* page, const ScreenRect& area)
 
 int item_y(int item)
 {
-    return MENU_LABEL_Y + item * (font_primary_h + 3);
+    return menu_label_y(item, font_primary_h);
 }
 
 // The strip of the item area that one item's label is drawn in.
@@ -95,9 +95,9 @@ void reset_pulse(HighlightPulse& pulse)
 {
     pulse = HighlightPulse{};
     int half = pulse.period / 2;
-    pulse.red_step = static_cast<float>((255 - PULSE_RED_FLOOR) / half);
-    pulse.green_step = static_cast<float>(215 / half);
-    pulse.blue_step = static_cast<float>(175 / half);
+    pulse.red_step = static_cast<float>((PEACH_RED - PULSE_RED_FLOOR) / half);
+    pulse.green_step = static_cast<float>(PEACH_GREEN / half);
+    pulse.blue_step = static_cast<float>(PEACH_BLUE / half);
 }
 
 // Dark over the first half of the period, bright again over the second.
@@ -119,9 +119,10 @@ int pulse_colour(const HighlightPulse& pulse)
 
 void draw_high_score_header()
 {
-    textout_ex(draw_page, font_primary, "Name", 215, 210, col_peach, -1);
-    textout_ex(draw_page, font_primary, "Score", 370, 210, col_peach, -1);
-    fastline(draw_page, 210, 212 + font_primary_h, 418, 212 + font_primary_h, col_peach);
+    textout_ex(draw_page, font_primary, "Name", TABLE_NAME_X, TABLE_HEADER_Y, col_peach, -1);
+    textout_ex(draw_page, font_primary, "Score", TABLE_SCORE_HEADER_X, TABLE_HEADER_Y, col_peach, -1);
+    int rule_y = TABLE_HEADER_Y + 2 + font_primary_h;
+    fastline(draw_page, TABLE_RULE_LEFT, rule_y, TABLE_RULE_RIGHT, rule_y, col_peach);
 }
 
 void draw_save_failure()
@@ -138,10 +139,10 @@ void draw_high_score_table()
     draw_save_failure();
     for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
         int colour = (i == 0) ? col_green : col_white;
-        int y = 238 + 18 * i;
-        textout_fitting(draw_page, font_secondary, high_scores[i].name, 215, y, colour,
+        int y = table_row_y(i);
+        textout_fitting(draw_page, font_secondary, high_scores[i].name, TABLE_NAME_X, y, colour,
                         NAME_FIELD_W);
-        textprintf_ex(draw_page, font_secondary, 382, y, colour, -1, "%d", high_scores[i].score);
+        textprintf_ex(draw_page, font_secondary, TABLE_SCORE_X, y, colour, -1, "%d", high_scores[i].score);
     }
 }
 

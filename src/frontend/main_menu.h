@@ -2,8 +2,10 @@
 // the high-score table view.
 #pragma once
 
+#include "platform/screen.h"
+
 struct HighlightPulse {
-    int red = 255, green = 215, blue = 175;
+    int red = PEACH_RED, green = PEACH_GREEN, blue = PEACH_BLUE;
     int frame = 0;
     int period = 80;  // frames per dark-and-bright cycle
     float red_step = 0, green_step = 0, blue_step = 0;

@@ -24,7 +24,7 @@ void draw_bar(int volume, int y)
 {
     int w = volume / 4;
     if (w > 0)
-        stretch_sprite(draw_page, img_redbar, 315, y + 5, w, BAR_H_PX);
+        stretch_sprite(draw_page, img_redbar, VOLUME_BAR_X, y + 5, w, BAR_H_PX);
 }
 
 void draw_options(int selected, const HighlightPulse& pulse)
@@ -33,9 +33,9 @@ void draw_options(int selected, const HighlightPulse& pulse)
     blit(img_background, draw_page, area.x, area.y, area.x, area.y, area.w, area.h);
     textout_ex(draw_page, font_primary, "Volume:", area.x, area.y, col_peach, -1);
     for (int i = 0; i < OPTION_COUNT; ++i) {
-        int y = 222 + font_primary_h + 20 * i;
+        int y = options_row_y(i, font_primary_h);
         int colour = (i == selected) ? pulse_colour(pulse) : col_peach;
-        int x = (i == OPTION_MUSIC || i == OPTION_EFFECTS) ? 240 : 230;
+        int x = (i == OPTION_MUSIC || i == OPTION_EFFECTS) ? OPTIONS_VOLUME_LABEL_X : OPTIONS_LABEL_X;
         textout_ex(draw_page, font_primary, OPTION_LABELS[i], x, y, colour, -1);
         if (i == OPTION_MUSIC) {
             draw_bar(music_volume, y);
@@ -43,9 +43,9 @@ void draw_options(int selected, const HighlightPulse& pulse)
             draw_bar(effects_volume, y);
         } else if (i == OPTION_DISPLAY) {
             bool windowed = !showing_full_screen();
-            textout_ex(draw_page, font_primary, "Windowed", 305, y,
+            textout_ex(draw_page, font_primary, "Windowed", DISPLAY_WINDOWED_X, y,
                        windowed ? col_green : col_red, -1);
-            textout_ex(draw_page, font_primary, "Fullscreen", 400, y,
+            textout_ex(draw_page, font_primary, "Fullscreen", DISPLAY_FULL_SCREEN_X, y,
                        windowed ? col_red : col_green, -1);
         }
     }

@@ -21,10 +21,11 @@ void draw_prompt(const char* text)
 {
     blit(img_background, draw_page, PASSWORD_AREA.x, PASSWORD_AREA.y, PASSWORD_AREA.x,
          PASSWORD_AREA.y, PASSWORD_AREA.w, PASSWORD_AREA.h);
-    textout_ex(draw_page, font_primary, "Password:", 250, 220, col_peach, -1);
-    textout_ex(draw_page, font_secondary, text, 335, 221, col_white, -1);
+    textout_ex(draw_page, font_primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y, col_peach, -1);
+    textout_ex(draw_page, font_secondary, text, PASSWORD_TEXT_X, PASSWORD_TEXT_Y, col_white, -1);
     int w = text_length(font_secondary, text);
-    rectfill(draw_page, 335 + w, 223, 342 + w, 219 + font_secondary_h, col_white);
+    rectfill(draw_page, PASSWORD_TEXT_X + w, PASSWORD_TEXT_Y + 2, PASSWORD_TEXT_X + 7 + w,
+             PASSWORD_TEXT_Y - 2 + font_secondary_h, col_white);
     flip_page();
 }
 
@@ -72,7 +73,7 @@ int enter_password()
     }
     blit(img_background, draw_page, PASSWORD_AREA.x, PASSWORD_AREA.y, PASSWORD_AREA.x,
          PASSWORD_AREA.y, PASSWORD_AREA.w, PASSWORD_AREA.h);
-    textout_ex(draw_page, font_primary, "Incorrect Password!", 240, 220, col_peach, -1);
+    textout_ex(draw_page, font_primary, "Incorrect Password!", PASSWORD_WRONG_X, PASSWORD_LABEL_Y, col_peach, -1);
     flip_page();
     rest_unless_closing(WRONG_MESSAGE_MS);
     return -1;

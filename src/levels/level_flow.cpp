@@ -21,10 +21,6 @@ int level_index = 0;
 bool pimmet_bonus_done = false;
 bool skarvel_bonus_done = false;
 
-namespace {
-constexpr int MACHINE_GUN_KIND = 14;
-}  // namespace
-
 void start_level(int n)
 {
     level_end_counter = 0;

@@ -4,8 +4,6 @@
 
 constexpr int PIMMET_BONUS_SCORE = 450;   // more than this brings level 10
 constexpr int SKARVEL_BONUS_SCORE = 1000; // more than this brings level 11
-constexpr int PIMMET_LEVEL_TICKS = 2700;  // 60 s
-constexpr int SKARVEL_LEVEL_TICKS = 2025; // 45 s
 constexpr int INTRO_CARD_MS = 3500;
 constexpr int WON_MESSAGE_MS = 1500;
 constexpr int GAME_OVER_MS = 5000;      // unless Enter ends it

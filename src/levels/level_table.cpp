@@ -2,6 +2,8 @@
 // the deep copy into current_level and the spawn pool's rule.
 #include "levels/level_table.h"
 
+#include <cstdio>
+
 #include "assets/asset_loader.h"
 
 Level levels[LEVEL_COUNT];
@@ -125,9 +127,15 @@ void build_level_table()
     set_quota_row(l[9], 3, &k[4], 9, 12);
     set_quota_row(l[9], 4, &k[7], 9, 12);
 
-    define_level(l[10], 10, 3.0f, 1, "PLOMBERATZ", "Pop the Pimmets for 60 seconds");
-    set_quota_row(l[10], 0, &k[8], 0, 999);
+    // The captions of the bonus levels, built once from their durations.
+    static char pimmet_caption[48], skarvel_caption[48];
+    snprintf(pimmet_caption, sizeof pimmet_caption, "Pop the Pimmets for %d seconds",
+             PIMMET_LEVEL_SECONDS);
+    snprintf(skarvel_caption, sizeof skarvel_caption, "Shoot down Skarvels for %d seconds",
+             SKARVEL_LEVEL_SECONDS);
+    define_level(l[PIMMET_LEVEL], 10, 3.0f, 1, "PLOMBERATZ", pimmet_caption);
+    set_quota_row(l[PIMMET_LEVEL], 0, &k[PIMMET_KIND], 0, 999);
 
-    define_level(l[11], 15, 3.0f, 1, "WOBBLEGAT", "Shoot down Skarvels for 45 seconds");
-    set_quota_row(l[11], 0, &k[9], 0, 999);
+    define_level(l[SKARVEL_LEVEL], 15, 3.0f, 1, "WOBBLEGAT", skarvel_caption);
+    set_quota_row(l[SKARVEL_LEVEL], 0, &k[SKARVEL_KIND], 0, 999);
 }

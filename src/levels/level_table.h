@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "play/ticks.h"
+
 struct ObjectKind;
 
 constexpr int MAX_QUOTA_ROWS = 5;
@@ -11,6 +13,11 @@ constexpr int LEVEL_COUNT = 12;
 constexpr int REGULAR_LEVEL_COUNT = 10;
 constexpr int PIMMET_LEVEL = 10;
 constexpr int SKARVEL_LEVEL = 11;
+// How long each bonus level lasts; its caption tells the same number.
+constexpr int PIMMET_LEVEL_SECONDS = 60;
+constexpr int SKARVEL_LEVEL_SECONDS = 45;
+constexpr int PIMMET_LEVEL_TICKS = PIMMET_LEVEL_SECONDS * TICKS_PER_SECOND;
+constexpr int SKARVEL_LEVEL_TICKS = SKARVEL_LEVEL_SECONDS * TICKS_PER_SECOND;
 
 struct QuotaRow {
     ObjectKind* kind = nullptr;

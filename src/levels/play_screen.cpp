@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int BURST_SPREAD_PX = 30;
-constexpr int PREVIEW_SPACING_PX = 80;
 // A white frame of the bomb flash stays up at least this long, so that its
 // four frames show for 80 ms even when a frame comes late.
 constexpr int64_t FLASH_FRAME_MIN_NS = 20000000;
@@ -102,7 +101,7 @@ void draw_intro_card()
         blit(panel_kinds, page, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
         for (int i = 0; i < current_level.row_count; ++i)
             draw_sprite(page, current_level.rows[i].kind->image, KIND_ICON_X,
-                        panel_kinds_y + KIND_ROW_SPACING_PX * i + 5);
+                        panel_kinds_y + KIND_ROW_SPACING_PX * i + KIND_ICON_OFFSET_Y);
     }
     draw_counter_lines();
     const int centre = PLAYFIELD_X + PLAYFIELD_W / 2;
@@ -116,12 +115,12 @@ void draw_intro_card()
     draw_password_line(PLAYFIELD_X, PLAYFIELD_W, 2 * h + INTRO_CARD_TOP + 4, current_level.password);
     for (int i = 0; i < current_level.row_count; ++i) {
         const ObjectKind* kind = current_level.rows[i].kind;
-        int x = (i <= 2) ? 265 + PREVIEW_SPACING_PX * i : 25 + PREVIEW_SPACING_PX * i;
-        int y = (i <= 2) ? 2 * h + 177 : 2 * h + 227;
+        int x = CARD_PREVIEW_X + CARD_PREVIEW_SPACING_PX * (i % CARD_PREVIEWS_PER_ROW);
+        int y = 2 * h + CARD_PREVIEW_FIRST_Y + CARD_PREVIEW_ROW_SPACING_PX * (i / CARD_PREVIEWS_PER_ROW);
         draw_sprite(draw_page, kind->image, x, y);
         // A renamed head's name is cut to its slot, clear of its neighbour.
         textout_fitting(draw_page, font, kind->name, x, y + kind->image->h + 1, col_white,
-                        PREVIEW_SPACING_PX);
+                        CARD_PREVIEW_SPACING_PX);
     }
 }
 
@@ -162,7 +161,7 @@ void draw_play_frame()
     blit(panel_kinds, page_a, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
     for (int i = 0; i < current_level.row_count; ++i)
         draw_sprite(page_a, current_level.rows[i].kind->image, KIND_ICON_X,
-                    panel_kinds_y + 5 + KIND_ROW_SPACING_PX * i);
+                    panel_kinds_y + KIND_ICON_OFFSET_Y + KIND_ROW_SPACING_PX * i);
     const ScreenRect& outer = PLAYFIELD_FRAME_OUTER;
     const ScreenRect& inner = PLAYFIELD_FRAME_INNER;
     rect(page_a, outer.x, outer.y, outer.right(), outer.bottom(), col_white);
@@ -173,19 +172,19 @@ void draw_play_frame()
 void draw_score_panel()
 {
     blit(panel_top, draw_page, 0, 0, SCORE_PANEL.x, SCORE_PANEL.y, panel_top->w, panel_top->h);
-    print_text(draw_page, font_secondary, 12, 14, col_white, "Score: %d", score);
-    int y = font_secondary_h + 17;
+    print_text(draw_page, font_secondary, SCORE_TEXT_X, SCORE_TEXT_Y, col_white, "Score: %d", score);
+    int y = SCORE_TEXT_Y + font_secondary_h + 3;
     if (level_timer > 0) {
-        print_text(draw_page, font_secondary, 12, y, col_white, "Time Left: %d",
+        print_text(draw_page, font_secondary, SCORE_TEXT_X, y, col_white, "Time Left: %d",
                    level_timer / TICKS_PER_SECOND);
         return;
     }
-    textout_ex(draw_page, font_secondary, "Effect:", 12, y, col_white, -1);
+    textout_ex(draw_page, font_secondary, "Effect:", SCORE_TEXT_X, y, col_white, -1);
     if (skewer.effect_timer > 0 && effect_caption_visible(skewer.effect_timer)) {
         int colour = skewer.effect_sign == -1 ? col_red
                      : skewer.effect_sign == 1 ? col_green
                                                : col_white;
-        textout_ex(draw_page, font_secondary, skewer.effect_caption, 64, y, colour, -1);
+        textout_ex(draw_page, font_secondary, skewer.effect_caption, EFFECT_CAPTION_X, y, colour, -1);
     }
 }
 
@@ -201,11 +200,13 @@ void draw_counter_lines()
     blit(panel_kinds, draw_page, counters.x - KINDS_PANEL.x, counters.y - KINDS_PANEL.y,
          counters.x, counters.y, counters.w, counters.h);
     for (int i = 0; i < current_level.row_count; ++i) {
-        int y = panel_kinds_y + KIND_ROW_SPACING_PX * i + 20;
+        int y = counter_line_y(i);
         if (powerups_suppressed)
-            print_text(draw_page, font_secondary, 48, y, row_colour[i], "Dead:%02d", row_dead[i]);
+            print_text(draw_page, font_secondary, COUNTER_TEXT_X, y, row_colour[i], "Dead:%02d",
+                       row_dead[i]);
         else
-            print_text(draw_page, font_secondary, 48, y, row_colour[i], "Dead:%02d/%02d Left:%02d",
+            print_text(draw_page, font_secondary, COUNTER_TEXT_X, y, row_colour[i],
+                       "Dead:%02d/%02d Left:%02d",
                        row_dead[i], current_level.rows[i].quota, current_level.rows[i].left);
     }
 }

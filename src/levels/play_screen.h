@@ -4,9 +4,11 @@
 
 #include <allegro.h>
 
+#include "play/ticks.h"
+
 struct Burst;
 
-constexpr int CAPTION_STEADY_TICKS = 135;  // the effect caption blinks after this
+constexpr int CAPTION_STEADY_TICKS = 3 * TICKS_PER_SECOND;  // the effect caption blinks after this
 constexpr int CAPTION_BLINK_TICKS = 50;    // 25 shown, 25 hidden
 
 // The veiled backdrops of the playfield and the two panels, made once.

@@ -83,7 +83,7 @@ void make_colours()
     col_green = makecol(0, 255, 0);
     col_black = makecol(0, 0, 0);
     col_white = makecol(255, 255, 255);
-    col_peach = makecol(255, 215, 175);
+    col_peach = makecol(PEACH_RED, PEACH_GREEN, PEACH_BLUE);
 }
 
 // The pages are 640x480 system bitmaps at every scale: presenting copies

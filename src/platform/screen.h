@@ -33,6 +33,8 @@ extern int col_green;
 extern int col_black;
 extern int col_white;
 extern int col_peach;
+// The peach of titles and labels, and the bright end of the menu's pulse.
+constexpr int PEACH_RED = 255, PEACH_GREEN = 215, PEACH_BLUE = 175;
 
 extern FONT* font_primary;
 extern FONT* font_secondary;

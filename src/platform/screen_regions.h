@@ -47,11 +47,72 @@ constexpr ScreenRect OPTIONS_AREA{230, 220, 350, 240};
 constexpr ScreenRect PASSWORD_AREA{230, 220, 300, 240};
 constexpr int MENU_LABEL_X = 250;  // left edge of the menu's labels
 constexpr int MENU_LABEL_Y = 220;  // top of the first label
+constexpr int MENU_LABEL_GAP_PX = 3;  // between one label and the next
+// The top of a menu label, for the primary font's height.
+constexpr int menu_label_y(int item, int font_h)
+{
+    return MENU_LABEL_Y + item * (font_h + MENU_LABEL_GAP_PX);
+}
+
+// The high-score table, in the menu's view and in the name entry: the
+// header ("Name" at the name column, "Score"), a line under it, ten rows.
+constexpr int TABLE_HEADER_Y = 210;
+constexpr int TABLE_SCORE_HEADER_X = 370;
+constexpr int TABLE_RULE_LEFT = 210, TABLE_RULE_RIGHT = 418;
+constexpr int TABLE_FIRST_ROW_Y = 238;
+constexpr int TABLE_ROW_SPACING_PX = 18;
+constexpr int table_row_y(int row) { return TABLE_FIRST_ROW_Y + TABLE_ROW_SPACING_PX * row; }
+// The name entry's prompt over the table.
+constexpr int NAME_PROMPT_X = 160, NAME_PROMPT_Y = 180;
+
+// The options: "Volume:" at the area's top, then a line per option.
+constexpr int OPTIONS_ROW_SPACING_PX = 20;
+constexpr int options_row_y(int row, int font_h)
+{
+    return OPTIONS_AREA.y + 2 + font_h + OPTIONS_ROW_SPACING_PX * row;
+}
+constexpr int OPTIONS_LABEL_X = 230;         // "Display:", "Back"
+constexpr int OPTIONS_VOLUME_LABEL_X = 240;  // "Music :", "Effects:"
+constexpr int VOLUME_BAR_X = 315;
+constexpr int DISPLAY_WINDOWED_X = 305, DISPLAY_FULL_SCREEN_X = 400;
+
+// The password prompt: its label where the menu's first label stands, the
+// typed text after it, and the word for a wrong password.
+constexpr int PASSWORD_LABEL_X = MENU_LABEL_X, PASSWORD_LABEL_Y = MENU_LABEL_Y;
+constexpr int PASSWORD_TEXT_X = 335, PASSWORD_TEXT_Y = 221;
+constexpr int PASSWORD_WRONG_X = 240;
+
+// The score panel's two lines and the quota counters beside the icons.
+constexpr int SCORE_TEXT_X = 12, SCORE_TEXT_Y = 14;
+constexpr int EFFECT_CAPTION_X = 64;  // after "Effect:"
+constexpr int COUNTER_TEXT_X = KINDS_COUNTERS.x;
+constexpr int COUNTER_ROW_OFFSET_Y = 20;  // below the row's top
+constexpr int KIND_ICON_OFFSET_Y = 5;
+// The top of quota row `row`'s counter line.
+constexpr int counter_line_y(int row)
+{
+    return KINDS_PANEL.y + KIND_ROW_SPACING_PX * row + COUNTER_ROW_OFFSET_Y;
+}
 // The menu's hint, "F1: how to play": in the item area below the items,
 // where nothing else is drawn, so the menu's frames redraw it with them.
 constexpr int MENU_HINT_X = 250;
 constexpr int MENU_HINT_BOTTOM = 454;  // the hint's lowest pixel row + 1
 static_assert(MENU_HINT_BOTTOM <= MENU_ITEMS_AREA.y + MENU_ITEMS_AREA.h, "inside the item area");
 
-// The level intro card: its lines stand over the playfield from this row.
+// "PAUSED", centred over the playfield at this row.
+constexpr int PAUSE_TEXT_Y = SCREEN_H_PX / 2 - 15;
+
+// The level intro card: its lines stand over the playfield from this row;
+// under them the level's heads, three to a row, the rows this far apart
+// below the card's three lines.
 constexpr int INTRO_CARD_TOP = 153;
+constexpr int CARD_PREVIEW_X = 265;
+constexpr int CARD_PREVIEW_SPACING_PX = 80;
+constexpr int CARD_PREVIEWS_PER_ROW = 3;
+constexpr int CARD_PREVIEW_FIRST_Y = 177;  // plus two lines of the card's font
+constexpr int CARD_PREVIEW_ROW_SPACING_PX = 50;
+
+// The credits: the banner at the top, two lines under it, three at the foot.
+constexpr int CREDITS_BANNER_Y = 25;
+constexpr int CREDITS_LINE_SPACING_PX = 15;
+constexpr int CREDITS_FOOT_Y = 405;

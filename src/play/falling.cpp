@@ -24,8 +24,6 @@ int level_timer = -1;
 
 namespace {
 
-constexpr int FIRST_POWERUP_KIND = 10;
-constexpr int POWERUP_KIND_COUNT = 6;
 
 int find_row(const ObjectKind* kind)
 {
@@ -124,7 +122,7 @@ void reset_object(FallingObject& object, ObjectKind* kind)
 
 int roll_powerup_delay()
 {
-    return (rand() % 10) * 45 + 270;
+    return (rand() % POWERUP_DELAY_STEPS + POWERUP_DELAY_MIN_SECONDS) * TICKS_PER_SECOND;
 }
 
 void world_tick()

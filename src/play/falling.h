@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "play/ticks.h"
+
 struct ObjectKind;
 
 constexpr int FALLING_SLOTS = 11;
@@ -12,6 +14,8 @@ constexpr int HEAD_SLOTS = 10;  // slots 0 to 9: heads and bonus characters
 constexpr int POWERUP_SLOT = 10;
 constexpr float POWERUP_SPEED = 3.0f;  // pixels per tick
 constexpr int BLINK_TICKS = 25;
+constexpr int POWERUP_DELAY_MIN_SECONDS = 6;
+constexpr int POWERUP_DELAY_STEPS = 10;  // whole seconds above the least
 
 struct FallingObject {
     ObjectKind* kind = nullptr;
@@ -36,7 +40,7 @@ extern int level_end_counter;
 extern int level_timer;
 
 void reset_object(FallingObject& object, ObjectKind* kind);
-// Ticks to the next power-up: 270 to 675 in steps of 45.
+// Ticks to the next power-up: 6 to 15 s in whole seconds.
 int roll_powerup_delay();
 void world_tick();
 void check_level_end();

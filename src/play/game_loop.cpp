@@ -71,7 +71,7 @@ PlayKeys run_pause()
     BITMAP* shown = (draw_page == page_a) ? page_b : page_a;
     blit(shown, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     textout_centre_ex(draw_page, font_secondary, "PAUSED", PLAYFIELD_X + PLAYFIELD_W / 2,
-                      SCREEN_H_PX / 2 - 15, col_white, -1);
+                      PAUSE_TEXT_Y, col_white, -1);
     flip_page();
     while (paused) {
         wait_for_key_release(KEY_P);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "play/falling.h"
+#include "play/ticks.h"
 
 enum SkewerMode {
     SKEWER_NORMAL = 0,
@@ -19,8 +20,8 @@ enum SkewerMode {
 constexpr float SKEWER_STEP = 5.0f;       // pixels per tick
 constexpr float SKEWER_FAST_STEP = 7.5f;
 constexpr float SKEWER_SLOW_STEP = 2.5f;
-constexpr int GUN_EFFECT_TICKS = 540;     // 12 s
-constexpr int SPEED_EFFECT_TICKS = 675;   // 15 s
+constexpr int GUN_EFFECT_TICKS = 12 * TICKS_PER_SECOND;
+constexpr int SPEED_EFFECT_TICKS = 15 * TICKS_PER_SECOND;
 constexpr int SKEWER_CAPACITY = 4;        // the fourth head fills it
 constexpr int SETTLE_HOLD_TICKS = 15;     // a new head waits at the tip
 constexpr int CASH_IN_BURST_TICKS = 15;

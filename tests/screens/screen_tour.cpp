@@ -77,7 +77,7 @@ void menu_screens()
     game.tap("x");
     wait_for_selected(game, 0);
     choose(game, 2);
-    save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Name", 215, 210, PEACH); },
+    save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Name", TABLE_NAME_X, TABLE_HEADER_Y, PEACH); },
               "high-scores");
     game.tap("x");
     game.tap("Down");  // from "High Scores" to "Options"
@@ -95,8 +95,8 @@ void menu_screens()
     game.tap("Return");
     auto prompt = [&](const char* typed) {
         return [&art, typed](const Shot& s) {
-            return ink_shows(s, art.primary, "Password:", 250, 220, PEACH) &&
-                   (!*typed || ink_shows(s, art.secondary, typed, 335, 221, WHITE));
+            return ink_shows(s, art.primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y, PEACH) &&
+                   (!*typed || ink_shows(s, art.secondary, typed, PASSWORD_TEXT_X, PASSWORD_TEXT_Y, WHITE));
         };
     };
     wait_until([&] { return prompt("")(game.shot()); });
@@ -120,7 +120,7 @@ void intro_cards()
         GameRun game;
         open_menu(game);
         choose(game, 1);
-        wait_until([&] { return ink_shows(game.shot(), art.primary, "Password:", 250, 220, PEACH); });
+        wait_until([&] { return ink_shows(game.shot(), art.primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y, PEACH); });
         game.type_text(passwords[n]);
         game.tap("Return");
         char name[32];
@@ -161,9 +161,9 @@ void play_screens()
     save_when(game, showing_game_over, "game-over");
     game.tap("Return");
     const char* entry = "You made a highscore! Enter your name:";
-    wait_until([&] { return ink_shows(game.shot(), f, entry, 160, 180, PEACH); });
+    wait_until([&] { return ink_shows(game.shot(), f, entry, NAME_PROMPT_X, NAME_PROMPT_Y, PEACH); });
     game.type_text("Tester");
-    save_when(game, [&](const Shot& s) { return ink_shows(s, f, "Tester", 215, 238, GREEN); },
+    save_when(game, [&](const Shot& s) { return ink_shows(s, f, "Tester", TABLE_NAME_X, table_row_y(0), GREEN); },
               "name-entry");
     game.tap("Return");
     close_game(game);

@@ -104,12 +104,12 @@ void stage_play()
     row_colour[2] = col_green;
     row_state[2] = ROW_MET;
     current_level.rows[0].left = 4;
-    set_skewer_mode(SKEWER_FAST, kinds[12].name);
+    set_skewer_mode(SKEWER_FAST, kinds[SPEED_UP_KIND].name);
     for (int page = 0; page < 2; ++page) draw_play_screen();
     capture("play-full-skewer-powerup");
 
     skewered_count = 0;
-    set_skewer_mode(SKEWER_GUN, kinds[14].name);
+    set_skewer_mode(SKEWER_GUN, kinds[MACHINE_GUN_KIND].name);
     skewer.gun_cooldown = 11;
     for (int page = 0; page < 2; ++page) draw_play_screen();
     capture("play-gun-firing");
@@ -141,7 +141,7 @@ void stage_credits()
     start_credits_roll(roll, SCREEN_W_PX);
     // A head, then the two bonus characters, each standing with its name.
     const std::pair<int, const char*> standing[] = {
-        {2, "credits-character"}, {8, "credits-bonus-1"}, {9, "credits-bonus-2"}};
+        {2, "credits-character"}, {PIMMET_KIND, "credits-bonus-1"}, {SKARVEL_KIND, "credits-bonus-2"}};
     for (const auto& [k, name] : standing) {
         draw_credits_backdrop();
         roll.k = k;

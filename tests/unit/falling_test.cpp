@@ -116,7 +116,7 @@ TEST_F(Falling, LevelEndsWhenTheLastHeadLeavesEvenWithAPowerUpFalling)
     for (int r = 0; r < current_level.row_count; ++r) current_level.rows[r].left = 0;
     skewer.x = 255;
     place(0, 0, 0, 461);
-    place(POWERUP_SLOT, 13, 0, 100, 3);
+    place(POWERUP_SLOT, POINTS_KIND, 0, 100, 3);
     world_tick();
     EXPECT_EQ(level_end_counter, 1);
 }

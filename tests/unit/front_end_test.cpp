@@ -127,14 +127,14 @@ TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
         int w = kinds[k - 1].image->w;
         EXPECT_EQ(ticks_until(roll, k), 80 + 90 + (320 + w + 3) / 4 + 1) << k;  // out: rounded up
     }
-    EXPECT_EQ(roll.picture, kinds[9].image);
+    EXPECT_EQ(roll.picture, kinds[SKARVEL_KIND].image);
     // Skarvel leaves with the same picture; then the goodbye lasts 113 ticks.
     int ticks = 0;
     bool saw_same_picture_leaving = false;
     while (!roll.goodbye) {
         advance_credits_roll(roll, 640, false, nullptr);
         ++ticks;
-        if (roll.step > 80) saw_same_picture_leaving = roll.picture == kinds[9].image;
+        if (roll.step > 80) saw_same_picture_leaving = roll.picture == kinds[SKARVEL_KIND].image;
     }
     EXPECT_TRUE(saw_same_picture_leaving);
     int goodbye = 1;
@@ -156,7 +156,7 @@ TEST_F(Credits, HeadsLeaveSkeweredAndPimmetLeavesAsItCame)
     for (int t = 0; t < 80 + 89; ++t) advance_credits_roll(roll, 640, false, nullptr);
     EXPECT_FALSE(roll.moving);
     advance_credits_roll(roll, 640, false, nullptr);
-    EXPECT_EQ(roll.picture, kinds[8].image);
+    EXPECT_EQ(roll.picture, kinds[PIMMET_KIND].image);
     EXPECT_EQ(roll.hold, 0);
 }
 

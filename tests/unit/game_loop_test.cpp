@@ -173,8 +173,8 @@ TEST_F(Tick, BonusTimeRunsOutOnItsLastTickRemovingEverythingQuietly)
     skewer.x = 255;
     for (int t = 0; t < 2699; ++t) tick();
     EXPECT_EQ(level_end_counter, 0);
-    place(0, 8, 10, 100);
-    place(1, 8, 50, 100);
+    place(0, PIMMET_KIND, 10, 100);
+    place(1, PIMMET_KIND, 50, 100);
     int before = score;
     clear_effect_log();
     tick();

@@ -39,16 +39,23 @@ void prepare_play_assets()
             k.image_alt = coloured(HEAD_W, HEAD_H, 20 * i, 50, 100);
             k.type = KIND_HEAD;
         } else {
-            k.image = coloured(i < 10 ? 40 : POWERUP_PX, i < 10 ? 44 : POWERUP_PX, 10 * i, 10, 10);
+            k.image = coloured(i < FIRST_POWERUP_KIND ? 40 : POWERUP_PX,
+                               i < FIRST_POWERUP_KIND ? 44 : POWERUP_PX, 10 * i, 10, 10);
         }
     }
-    const KindType types[] = {KIND_PIMMET, KIND_SKARVEL, KIND_MINUS_POINTS, KIND_SPEED_DOWN,
-                              KIND_SPEED_UP, KIND_POINTS, KIND_MACHINE_GUN, KIND_SMART_BOMB};
-    const char* names[] = {"Pimmet", "Skarvel", "-Points", "Speed-Down", "Speed-Up", "Points",
-                           "Machine Gun", "Smart Bomb"};
-    for (int i = 0; i < 8; ++i) {
-        kinds[8 + i].type = types[i];
-        snprintf(kinds[8 + i].name, KIND_NAME_SIZE, "%s", names[i]);
+    const struct { int index; KindType type; const char* name; } others[] = {
+        {PIMMET_KIND, KIND_PIMMET, "Pimmet"},
+        {SKARVEL_KIND, KIND_SKARVEL, "Skarvel"},
+        {MINUS_POINTS_KIND, KIND_MINUS_POINTS, "-Points"},
+        {SPEED_DOWN_KIND, KIND_SPEED_DOWN, "Speed-Down"},
+        {SPEED_UP_KIND, KIND_SPEED_UP, "Speed-Up"},
+        {POINTS_KIND, KIND_POINTS, "Points"},
+        {MACHINE_GUN_KIND, KIND_MACHINE_GUN, "Machine Gun"},
+        {SMART_BOMB_KIND, KIND_SMART_BOMB, "Smart Bomb"},
+    };
+    for (const auto& o : others) {
+        kinds[o.index].type = o.type;
+        snprintf(kinds[o.index].name, KIND_NAME_SIZE, "%s", o.name);
     }
     // Distinct samples, so that a test can tell which effect was asked for.
     for (SAMPLE** sample : {&snd_bomb, &snd_gun, &snd_kill, &snd_full, &snd_skewer})

@@ -52,11 +52,11 @@ TEST_F(Shots, GunShootsTheLowestObjectOverIt)
 
 TEST_F(Shots, ShootingThePowerUpGivesPointsButNoEffect)
 {
-    place(POWERUP_SLOT, 13, 105, 300);
+    place(POWERUP_SLOT, POINTS_KIND, 105, 300);
     fire_gun();
     EXPECT_FALSE(falling[POWERUP_SLOT].active);
     EXPECT_EQ(score, 3);
-    EXPECT_EQ(bursts[5].image, kinds[13].image);
+    EXPECT_EQ(bursts[5].image, kinds[POINTS_KIND].image);
     EXPECT_EQ(bursts[5].remaining, 10);
 }
 
@@ -83,10 +83,10 @@ TEST_F(Shots, SmartBombOverEightHeadsWithSixIdleBursts)
     set_skewer_mode(SKEWER_NORMAL, "");
     for (int r = 0; r < current_level.row_count; ++r) current_level.rows[r].left = 0;
     for (int i = 0; i < 8; ++i) place(i, i % 2, 10.0f * i, 100);
-    FallingObject& bomb = place(POWERUP_SLOT, 15, 0, 300);
+    FallingObject& bomb = place(POWERUP_SLOT, SMART_BOMB_KIND, 0, 300);
     catch_object(bomb);
     EXPECT_EQ(score, 24);
-    EXPECT_EQ(bursts[5].image, kinds[15].image);  // the bomb's own
+    EXPECT_EQ(bursts[5].image, kinds[SMART_BOMB_KIND].image);  // the bomb's own
     for (int b = 4; b >= 0; --b) EXPECT_EQ(bursts[b].image, kinds[(4 - b) % 2].image) << b;
     ASSERT_EQ(effect_log.count, 2);
     EXPECT_EQ(effect_log.played[0], snd_kill);
@@ -100,16 +100,16 @@ TEST_F(Shots, EachPickUpHasItsEffect)
 {
     struct Case { int kind; int score; SkewerMode mode; float step; };
     const Case cases[] = {
-        {8, 12, SKEWER_NORMAL, 5.0f},  {9, 10, SKEWER_NORMAL, 5.0f},
-        {10, -15, SKEWER_NORMAL, 5.0f}, {11, 10, SKEWER_SLOW, 2.5f},
-        {12, 10, SKEWER_FAST, 7.5f},   {13, 35, SKEWER_NORMAL, 5.0f},
-        {14, 10, SKEWER_GUN, 5.0f},
+        {PIMMET_KIND, 12, SKEWER_NORMAL, 5.0f},      {SKARVEL_KIND, 10, SKEWER_NORMAL, 5.0f},
+        {MINUS_POINTS_KIND, -15, SKEWER_NORMAL, 5.0f}, {SPEED_DOWN_KIND, 10, SKEWER_SLOW, 2.5f},
+        {SPEED_UP_KIND, 10, SKEWER_FAST, 7.5f},      {POINTS_KIND, 35, SKEWER_NORMAL, 5.0f},
+        {MACHINE_GUN_KIND, 10, SKEWER_GUN, 5.0f},
     };
     for (const Case& c : cases) {
         reset_play(0);
         hold_spawning();
         score = 10;
-        catch_object(place(c.kind == 8 || c.kind == 9 ? 0 : POWERUP_SLOT, c.kind, 0, 300));
+        catch_object(place(c.kind < FIRST_POWERUP_KIND ? 0 : POWERUP_SLOT, c.kind, 0, 300));
         EXPECT_EQ(score, c.score) << c.kind;
         EXPECT_EQ(skewer.mode, c.mode) << c.kind;
         EXPECT_EQ(skewer.step, c.step) << c.kind;
@@ -128,7 +128,7 @@ TEST_F(Shots, MachineGunCashesInTheSkewerFirst)
         skewered[i].active = true;
     }
     skewered_count = 2;
-    catch_object(place(POWERUP_SLOT, 14, 0, 300));
+    catch_object(place(POWERUP_SLOT, MACHINE_GUN_KIND, 0, 300));
     EXPECT_EQ(score, 9);
     EXPECT_EQ(bursts[0].image, kinds[0].image_alt);
     EXPECT_EQ(bursts[1].image, kinds[0].image_alt);

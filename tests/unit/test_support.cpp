@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "assets/asset_loader.h"
+
 void init_library_without_display()
 {
     static bool done = false;
@@ -26,7 +28,7 @@ FONT* game_font(int index)
     static DATAFILE* data = nullptr;
     if (!data) {
         init_library_without_display();
-        packfile_password("gravolt");
+        packfile_password(RESOURCE_PASSWORD);
         data = load_datafile(GAME_DIR "/dorvaneldata.dat");
         packfile_password(nullptr);
         if (!data)

@@ -138,6 +138,17 @@ private:
     std::thread thread_;
 };
 
+// Waits, with a deadline, until the window's pixel is white or is not.
+bool wait_for_window_pixel(Display* d, Window w, int px, int py, bool white)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((window_pixel(d, w, px, py) == 0xffffffu) != white) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        sleep_ms(1);
+    }
+    return true;
+}
+
 TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
 {
     draw_play_screen();
@@ -148,7 +159,10 @@ TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
     int white = 0;
     for (int frame = 0; frame < 6; ++frame) {
         draw_play_screen();
-        sleep_ms(5);
+        // The window shows the frame just presented (the page not drawn on next).
+        BITMAP* shown = (draw_page == page_a) ? page_b : page_a;
+        bool page_white = getpixel(shown, cx, cy) == col_white;
+        ASSERT_TRUE(wait_for_window_pixel(x, window, cx, cy, page_white)) << "frame " << frame << " never showed";
         bool is_white = window_pixel(x, window, cx, cy) == 0xffffffu;
         white += is_white;
         if (frame >= 4) {
@@ -250,7 +264,6 @@ TEST_F(VideoPages, CreditsShowANameWithAPercentSignAsWritten)
     roll.x = 300;
     roll.moving = false;
     draw_credits_frame(roll);
-    sleep_ms(20);
     // The ink of the name as written, centred under the picture.
     int w = text_length(font, name), h = text_height(font);
     BITMAP* expected = create_bitmap(w, h);
@@ -258,12 +271,21 @@ TEST_F(VideoPages, CreditsShowANameWithAPercentSignAsWritten)
     textout_ex(expected, font, name, 0, 0, col_white, -1);
     int left = roll.x + roll.picture->w / 2 - w / 2, top = roll.y + roll.picture->h + 10;
     int ink = 0, matching = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (getpixel(expected, x, y) != col_white) continue;
-            ++ink;
-            matching += window_pixel(this->x, window, left + x, top + y) == 0xffffffu;
-        }
+    auto count_matching = [&] {
+        ink = matching = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (getpixel(expected, x, y) != col_white) continue;
+                ++ink;
+                matching += window_pixel(this->x, window, left + x, top + y) == 0xffffffu;
+            }
+        return matching == ink;
+    };
+    // The window shows the frame once the X server has taken it: watched
+    // for, with a deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!count_matching() && std::chrono::steady_clock::now() < deadline)
+        sleep_ms(5);
     EXPECT_GT(ink, 20);
     EXPECT_EQ(matching, ink);
     destroy_bitmap(expected);
@@ -351,8 +373,10 @@ TEST_F(VideoPages, TimerAndDisplaySwitchFromOtherThreadsLoseNothing)
             std::this_thread::yield();
         }
     });
+    // Every count is run: a lost one leaves the loop short at its deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int run = 0;
-    while (run < TICKS) {
+    while (run < TICKS && std::chrono::steady_clock::now() < deadline) {
         while (tick_counter > 0) {
             --tick_counter;
             ++run;
@@ -364,7 +388,7 @@ TEST_F(VideoPages, TimerAndDisplaySwitchFromOtherThreadsLoseNothing)
     timer.join();
     stop = true;
     switcher.join();
-    EXPECT_EQ(run, TICKS);
+    EXPECT_EQ(run, TICKS) << "ticks lost";
     EXPECT_EQ(tick_counter, 0);
 }
 

@@ -104,7 +104,7 @@ TEST(DesktopWindow, ClassIsDorvanelAndTheIconIsOursAtEveryThemeSize)
     Identity bare = identity_of(d, top);
     ASSERT_TRUE(bare.klass.empty() && bare.icons.empty());
     FONT* f = GameArt::get().primary;
-    int display_y = 222 + text_height(f) + 20 * 2;  // the options' "Display:" row
+    int display_y = options_row_y(2, text_height(f));  // the options' "Display:" row
     const Rgb GREEN{0, 255, 0};
     auto shows_green = [&](const char* word, int x) {
         ASSERT_TRUE(game.find_window_again());

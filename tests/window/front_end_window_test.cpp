@@ -4,6 +4,10 @@
 
 #include <allegro.h>
 
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -51,7 +55,7 @@ bool prompt_ends_with(const Shot& s, const char* text)
 {
     GameArt& art = GameArt::get();
     FONT* f = art.secondary;
-    if (ink_match(s, text_ink(f, text, 335, 221), WHITE) < 0.99) return false;
+    if (ink_match(s, text_ink(f, text, PASSWORD_TEXT_X, PASSWORD_TEXT_Y), WHITE) < 0.99) return false;
     int cursor = 335 + text_length(f, text);
     for (int y = 223; y < 219 + text_height(f); ++y) {
         for (int x = cursor; x <= cursor + 7; ++x)
@@ -66,8 +70,8 @@ bool prompt_ends_with(const Shot& s, const char* text)
 void wait_for_prompt(GameRun& game, const char* typed = "")
 {
     GameArt& art = GameArt::get();
-    wait_for_text(game, art.primary, "Password:", 250, 220, PEACH);
-    if (*typed) wait_for_text(game, art.secondary, typed, 335, 221, WHITE);
+    wait_for_text(game, art.primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y, PEACH);
+    if (*typed) wait_for_text(game, art.secondary, typed, PASSWORD_TEXT_X, PASSWORD_TEXT_Y, WHITE);
 }
 
 TEST(PasswordWindow, LowerCaseIsShownUpperAndStartsItsLevel)
@@ -81,8 +85,8 @@ TEST(PasswordWindow, LowerCaseIsShownUpperAndStartsItsLevel)
     wait_for_prompt(game, "MOLTERN");
     Shot prompt = game.shot();
     prompt.save_png("password-prompt");
-    EXPECT_GT(ink_match(prompt, text_ink(art.primary, "Password:", 250, 220), PEACH), 0.99);
-    EXPECT_GT(ink_match(prompt, text_ink(art.secondary, "MOLTERN", 335, 221), WHITE), 0.99);
+    EXPECT_GT(ink_match(prompt, text_ink(art.primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y), PEACH), 0.99);
+    EXPECT_GT(ink_match(prompt, text_ink(art.secondary, "MOLTERN", PASSWORD_TEXT_X, PASSWORD_TEXT_Y), WHITE), 0.99);
     game.tap("Return");
     Shot card = wait_for_centred(game, art.secondary, "LEVEL 02", 380, 153, PEACH);
     EXPECT_GT(centred_ink(card, art.secondary, "LEVEL 02", 380, 153, PEACH), 0.99);
@@ -222,7 +226,7 @@ TEST(PasswordWindow, BonusPasswordsStartTheirBonusLevels)
 // Rows of the options screen, from the primary font's height.
 int option_y(int item)
 {
-    return 222 + text_height(GameArt::get().primary) + 20 * item;
+    return options_row_y(item, text_height(GameArt::get().primary));
 }
 
 // Width of the red bar of a row: the run of pixels from x 315 that differ
@@ -341,23 +345,23 @@ TEST(NameEntryWindow, ZeroEntersAtTheTopAndTheNameIsSaved)
     write_negative_table(game);
     open_menu(game);
     lose_at_once(game);
-    // Enter held from the game-over screen ends it, but types nothing.
+    // Enter held from the game-over screen ends it on its release, but types
+    // nothing: the game shows nothing new while it is held, so it is held
+    // long enough for a busy machine to see it.
     game.hold("Return", 600);
-    Shot entry = wait_for_text(game, art.secondary, "You made a highscore! Enter your name:", 160,
-                               180, PEACH);
-    EXPECT_GT(ink_match(entry, text_ink(art.secondary, "You made a highscore! Enter your name:", 160,
-                                        180),
-                        PEACH),
-              0.99);
-    EXPECT_GT(ink_match(entry, text_ink(art.secondary, "0", 382, 238), GREEN), 0.99);
-    EXPECT_GT(ink_match(entry, text_ink(art.secondary, "Low0", 215, 256), WHITE), 0.99);
+    const char* prompt = "You made a highscore! Enter your name:";
+    auto prompt_ink = text_ink(art.secondary, prompt, NAME_PROMPT_X, NAME_PROMPT_Y);
+    Shot entry = game.wait_for_shot([&](const Shot& s) { return ink_match(s, prompt_ink, PEACH) > 0.99; },
+                                    "the name entry");
+    EXPECT_GT(ink_match(entry, text_ink(art.secondary, "0", TABLE_SCORE_X, table_row_y(0)), GREEN), 0.99);
+    EXPECT_GT(ink_match(entry, text_ink(art.secondary, "Low0", TABLE_NAME_X, table_row_y(1)), WHITE), 0.99);
     game.type_text("Ab cdefghijklmnopq");
-    Shot typed = wait_for_text(game, art.secondary, "Abcdefghijklmn", 215, 238, GREEN);
+    Shot typed = wait_for_text(game, art.secondary, "Abcdefghijklmn", TABLE_NAME_X, table_row_y(0), GREEN);
     typed.save_png("name-entry");
-    EXPECT_GT(ink_match(typed, text_ink(art.secondary, "Abcdefghijklmn", 215, 238), GREEN), 0.99);
+    EXPECT_GT(ink_match(typed, text_ink(art.secondary, "Abcdefghijklmn", TABLE_NAME_X, table_row_y(0)), GREEN), 0.99);
     game.tap("BackSpace");
     game.type_text("Z");
-    wait_for_text(game, art.secondary, "AbcdefghijklmZ", 215, 238, GREEN);
+    wait_for_text(game, art.secondary, "AbcdefghijklmZ", TABLE_NAME_X, table_row_y(0), GREEN);
     game.tap("Return");
     EXPECT_TRUE(wait_for_menu(game));
     game.tap("Escape");
@@ -388,15 +392,25 @@ TEST(CloseButtonWindow, EndsTheGameFromEveryScreenWithTheTableSaved)
         case NAME_ENTRY:
             lose_at_once(game);
             game.tap("Return");
-            wait_for_text(game, art.secondary, "You made a highscore! Enter your name:", 160, 180,
+            wait_for_text(game, art.secondary, "You made a highscore! Enter your name:", NAME_PROMPT_X, NAME_PROMPT_Y,
                           PEACH);
             break;
         }
+        // The table on disk is dated long ago: the save at the end must
+        // write it anew, and a game's score 0 goes in at the top unnamed.
+        const std::string path = game.dir() + "/high.dat";
+        const struct timeval long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimes(path.c_str(), long_ago), 0);
         game.press_close_button();
         EXPECT_EQ(game.wait_exit(), 0) << where;
-        std::string table = read_text(game.dir() + "/high.dat");
+        std::string table = read_text(path);
         EXPECT_EQ(count_lines(table), 10) << where;
-        EXPECT_EQ(table.find(".new"), std::string::npos);
+        EXPECT_EQ(table.substr(0, table.find('\n')), where == OPTIONS ? "-1 Low0" : "0 ") << where;
+        struct stat saved = {};
+        ASSERT_EQ(stat(path.c_str(), &saved), 0);
+        EXPECT_GT(saved.st_mtime, long_ago[0].tv_sec) << where << ": the table was not saved";
+        for (const auto& entry : std::filesystem::directory_iterator(game.dir()))
+            EXPECT_NE(entry.path().extension(), ".new") << where << ": " << entry.path() << " left behind";
     }
 }
 

@@ -2,6 +2,7 @@
 // through the X server's test extension, pixels read with XGetImage.
 #include <gtest/gtest.h>
 
+#include "assets/asset_loader.h"
 #include "harness.h"
 #include "keyboard.h"
 #include "scratch.h"
@@ -458,9 +459,9 @@ Shot GameRun::window_shot()
     return read_root(g.window_x, g.window_y, g.window_w, g.window_h);
 }
 
-// A quick tap, as a finger gives it: the key down for half of it, then the
-// other half for the game to take it (its input is read every 10 ms) before
-// the test looks at the window.
+// A quick tap, as a finger gives it: the key down for TAP_MS, then up. The
+// buffered reads of menus and prompts see every tap; what the game does
+// with it is watched for by the caller.
 void GameRun::tap(const std::string& key)
 {
     send_key(key, true);
@@ -717,7 +718,7 @@ GameArt& GameArt::get()
     set_uformat(U_ASCII);
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(32);
-    packfile_password("gravolt");
+    packfile_password(RESOURCE_PASSWORD);
     art.data = load_datafile(GAME_DIR "/dorvaneldata.dat");
     if (!art.data) throw std::runtime_error("cannot read the resource datafile");
     art.primary = static_cast<FONT*>(art.data[0].dat);
@@ -785,7 +786,7 @@ const char* const MENU_LABELS[5] = {"New Game", "Password", "High Scores", "Opti
 std::vector<std::pair<int, int>> menu_item_ink(int i)
 {
     FONT* f = GameArt::get().primary;
-    return text_ink(f, MENU_LABELS[i], 250, 220 + i * (text_height(f) + 3));
+    return text_ink(f, MENU_LABELS[i], MENU_LABEL_X, menu_label_y(i, text_height(f)));
 }
 
 // The selected item is the one not drawn in peach.
@@ -849,6 +850,28 @@ bool in_play(const Shot& s)
         for (int x = 230; x < 530; ++x)
             if (s.at(x, y) == peach) return false;
     return true;
+}
+
+bool shows_text_anywhere(const Shot& s, FONT* f, const std::string& text, Rgb colour)
+{
+    std::vector<std::pair<int, int>> ink = text_ink(f, text, 0, 0);
+    if (ink.empty()) return false;
+    const int w = text_length(f, text.c_str()), h = text_height(f);
+    for (int y = 0; y + h <= s.h; ++y)
+        for (int x = 0; x + w <= s.w; ++x) {
+            bool all = true;
+            for (const auto& [dx, dy] : ink)
+                if (!(s.at(x + dx, y + dy) == colour)) { all = false; break; }
+            if (all) return true;
+        }
+    return false;
+}
+
+bool showing_pause(const Shot& s)
+{
+    FONT* f = GameArt::get().secondary;
+    int x = PLAYFIELD_AREA.x + PLAYFIELD_AREA.w / 2 - text_length(f, "PAUSED") / 2;
+    return ink_match(s, text_ink(f, "PAUSED", x, PAUSE_TEXT_Y), Rgb{255, 255, 255}) > 0.99;
 }
 
 bool showing_game_over(const Shot& s)

@@ -119,8 +119,8 @@ public:
     Shot wait_for_shot_of(const ScreenRect& region, const std::function<bool(const Shot&)>& holds,
                           const std::string& what, int timeout_ms = WAIT_MS);
     // Keys are named as in X: "Up", "Return", "Escape", "s". A tap is a press
-    // and a release 10 ms later, then 10 ms for the game to take it: the
-    // buffered reads of the menus and prompts see it.
+    // and a release 10 ms later: the buffered reads of the menus and prompts
+    // see it; the caller watches for what it does.
     void tap(const std::string& key);
     // Watches the window while it satisfies the condition, for at most the
     // given time: milliseconds from the call to the first picture that no
@@ -192,6 +192,9 @@ struct GameArt {
 
 // The ink pixels of a text drawn at (x, y): what a text on screen must cover.
 std::vector<std::pair<int, int>> text_ink(FONT* f, const std::string& text, int x, int y);
+// Whether a text shows in the colour anywhere in the picture: every pixel
+// of its ink, wherever it stands.
+bool shows_text_anywhere(const Shot& s, FONT* f, const std::string& text, Rgb colour);
 // Share of the ink pixels that show exactly the given colour.
 double ink_match(const Shot& s, const std::vector<std::pair<int, int>>& ink, Rgb colour);
 // Share of the pixels of a rectangle that equal the background picture's.
@@ -219,6 +222,8 @@ int differing_pixels(const Shot& a, const Shot& b, int x, int y, int w, int h);
 
 // Play is running: the score panel shows and no card stands over the field.
 bool in_play(const Shot& s);
+// "PAUSED" stands over the playfield.
+bool showing_pause(const Shot& s);
 // The game-over screen shows its password line.
 bool showing_game_over(const Shot& s);
 

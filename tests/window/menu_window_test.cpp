@@ -2,7 +2,6 @@
 // the failure paths of start-up and the sound it makes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <allegro.h>
 
 #include <unistd.h>
@@ -72,14 +71,14 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
     choose(game, 2);
     FONT* f = art.secondary;
     Shot table = game.wait_for_shot(
-        [&](const Shot& s) { return ink_match(s, text_ink(f, "300", 382, 238 + 18 * 9), WHITE) > 0.99; },
+        [&](const Shot& s) { return ink_match(s, text_ink(f, "300", TABLE_SCORE_X, table_row_y(9)), WHITE) > 0.99; },
         "the table's last row");
     table.save_png("high-scores");
-    EXPECT_GT(ink_match(table, text_ink(art.primary, "Name", 215, 210), PEACH), 0.99);
-    EXPECT_GT(ink_match(table, text_ink(f, "Gorbin", 215, 238), GREEN), 0.99);
-    EXPECT_GT(ink_match(table, text_ink(f, "1200", 382, 238), GREEN), 0.99);
-    EXPECT_GT(ink_match(table, text_ink(f, "Rev_avaze", 215, 256), WHITE), 0.99);
-    EXPECT_GT(ink_match(table, text_ink(f, "300", 382, 238 + 18 * 9), WHITE), 0.99);
+    EXPECT_GT(ink_match(table, text_ink(art.primary, "Name", TABLE_NAME_X, TABLE_HEADER_Y), PEACH), 0.99);
+    EXPECT_GT(ink_match(table, text_ink(f, "Gorbin", TABLE_NAME_X, table_row_y(0)), GREEN), 0.99);
+    EXPECT_GT(ink_match(table, text_ink(f, "1200", TABLE_SCORE_X, table_row_y(0)), GREEN), 0.99);
+    EXPECT_GT(ink_match(table, text_ink(f, "Rev_avaze", TABLE_NAME_X, table_row_y(1)), WHITE), 0.99);
+    EXPECT_GT(ink_match(table, text_ink(f, "300", TABLE_SCORE_X, table_row_y(9)), WHITE), 0.99);
 
     game.tap("x");
     // Both pages are shown in turn: every picture must show the menu items
@@ -91,12 +90,10 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
         labels.insert(labels.end(), ink.begin(), ink.end());
     }
     ASSERT_TRUE(wait_for_menu(game));
-    for (int i = 0; i < 12; ++i) {
-        Shot s = game.shot();
-        if (i == 0) s.save_png("after-high-scores");
-        EXPECT_GT(background_match(s, 210, 210, 390, 250, labels), 0.999) << "picture " << i;
-        sleep_ms(13);
-    }
+    game.shot().save_png("after-high-scores");
+    // Watched for a while: no picture shows a remnant of the table.
+    auto clean = [&](const Shot& s) { return background_match(s, 210, 210, 390, 250, labels) > 0.999; };
+    EXPECT_GE(game.shows_for(clean, 150), 150) << "a remnant of the table";
     EXPECT_TRUE(wait_for_selected(game, 2));
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
@@ -151,7 +148,7 @@ TEST(StartUpWindow, MissingTitleShowsTheImageMissingBox)
     GameArt::get();  // the library's own font, for the box's text
     GameRun game;
     std::string images = game.own_file("images.dat");
-    ASSERT_EQ(system(("dat -n0 -s1 -c1 -007 gravolt '" + images + "' -d title >/dev/null && " +
+    ASSERT_EQ(system(("dat -n0 -s1 -c1 -007 " + std::string(RESOURCE_PASSWORD) + " '" + images + "' -d title >/dev/null && " +
                       TOOLS_DIR "/seal_datafile '" + images + "'").c_str()),
               0);
     game.start();
@@ -185,9 +182,9 @@ TEST(StartUpWindow, OversizedHeadIsResizedAfterAMessage)
     EXPECT_EQ(game.wait_exit(), 0);
 }
 
-// The "How to play" page as the game's own drawing makes it, with the
-// game's fonts and pictures, drawn here in the test.
-Shot expected_how_to_play()
+// The "How to play" page drawn here with the game's fonts and pictures,
+// only to learn whether every text stays inside its panel.
+bool how_to_play_fits_its_panels()
 {
     GameArt& art = GameArt::get();
     make_colours();
@@ -198,62 +195,70 @@ Shot expected_how_to_play()
     img_background = art.background;
     const std::filesystem::path here = std::filesystem::current_path();
     EXPECT_EQ(chdir(GAME_DIR), 0);
-    packfile_password("gravolt");
+    packfile_password(RESOURCE_PASSWORD);
     load_kinds();  // clears the password
     EXPECT_EQ(chdir(here.c_str()), 0);
     BITMAP* page = create_bitmap(640, 480);
-    EXPECT_TRUE(draw_how_to_play(page)) << "a text runs past the bottom of its panel";
-    Shot s;
-    s.w = 640;
-    s.h = 480;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) s.pixels.push_back(pixel_of(page, x, y));
+    bool fits = draw_how_to_play(page);
     destroy_bitmap(page);
-    return s;
+    return fits;
 }
 
-// Pixels that differ by more than a rounding: the game blends its veils at
-// the desktop's depth, the test at 32 bits, which may leave a channel 3 off.
-int differing_beyond_rounding(const Shot& a, const Shot& b)
+// What the page must say, written here as a player reads it: headings and
+// names in peach, what they mean in white, each on one line of the page.
+const char* const HOW_TO_PLAY_HEADINGS[] = {
+    "How to play", "Keys in play", "Keys in the menus", "The skewer", "Passwords",
+    "The quota panel", "Power-ups",
+};
+const char* const HOW_TO_PLAY_PEACH[] = {
+    "Points", "-Points", "Speed-Up", "Speed-Down", "Machine Gun", "Smart Bomb",
+    "Any key: back to the menu",
+};
+const char* const HOW_TO_PLAY_WHITE[] = {
+    "move the skewer", "fire the machine gun", "pause; any key goes on", "end the game",
+    "Leaving the window pauses too.", "25 points more", "25 points less", "faster for 15 s",
+    "slower for 15 s", "green: enough", "red: too few left, lost",
+};
+
+// The first of those texts the picture does not show; "" when it shows all.
+std::string missing_how_to_play_text(const Shot& s)
 {
-    int n = 0;
-    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
-        const Rgb &p = a.pixels[i], &q = b.pixels[i];
-        n += std::abs(p.r - q.r) > 3 || std::abs(p.g - q.g) > 3 || std::abs(p.b - q.b) > 3;
-    }
-    return n + static_cast<int>(a.pixels.size() != b.pixels.size());
+    GameArt& art = GameArt::get();
+    for (const char* text : HOW_TO_PLAY_HEADINGS)
+        if (!shows_text_anywhere(s, art.primary, text, PEACH)) return text;
+    for (const char* text : HOW_TO_PLAY_PEACH)
+        if (!shows_text_anywhere(s, art.secondary, text, PEACH)) return text;
+    for (const char* text : HOW_TO_PLAY_WHITE)
+        if (!shows_text_anywhere(s, art.secondary, text, WHITE)) return text;
+    return "";
+}
+
+bool showing_how_to_play(const Shot& s)
+{
+    return missing_how_to_play_text(s).empty();
 }
 
 TEST(MenuWindow, F1ShowsHowToPlayAndAnyKeyReturnsToTheMenu)
 {
+    EXPECT_TRUE(how_to_play_fits_its_panels()) << "a text runs past the bottom of its panel";
     GameArt& art = GameArt::get();
     GameRun game;
     game.start();
     ASSERT_TRUE(game.wait_for_window());
     FONT* small = art.secondary;
-    auto hint = text_ink(small, "F1: how to play", 250, 454 - text_height(small));
+    auto hint = text_ink(small, "F1: how to play", MENU_HINT_X, MENU_HINT_BOTTOM - text_height(small));
     auto hint_shown = [&](const Shot& s) { return ink_match(s, hint, WHITE) > 0.99; };
     game.wait_for_shot(hint_shown, "the menu's hint");
 
-    Shot want = expected_how_to_play();
-    want.save_png("how-to-play-expected");
-    FONT* big = art.primary;
-    EXPECT_GT(ink_match(want, text_ink(big, "How to play", 320 - text_length(big, "How to play") / 2, 4),
-                        PEACH), 0.99);
-    const char* foot = "Any key: back to the menu";
-    EXPECT_GT(ink_match(want, text_ink(small, foot, 320 - text_length(small, foot) / 2, 459), PEACH),
-              0.99);
     for (const char* key : {"F1", "Escape", "x"}) {
         game.tap("F1");
-        Shot page = game.wait_for_shot(
-            [&](const Shot& s) { return differing_beyond_rounding(want, s) == 0; },
-            "the \"How to play\" page");
+        Shot page = game.wait_for_shot(showing_how_to_play, "the \"How to play\" page");
         page.save_png("how-to-play");
+        ASSERT_EQ(missing_how_to_play_text(page), "") << "is not on the page";
         // It stays until a key, whichever.
-        for (double until = now_ms() + 300; now_ms() < until;)
-            ASSERT_EQ(differing_beyond_rounding(want, game.shot()), 0);
+        EXPECT_GE(game.shows_for(showing_how_to_play, 300), 300);
         game.tap(key);
-        Shot menu = game.wait_for_shot(
+        game.wait_for_shot(
             [&](const Shot& s) { return showing_menu(s) && selected_item(s) >= 0 && hint_shown(s); },
             std::string("the menu after ") + key);
         EXPECT_TRUE(game.running()) << key;

@@ -132,34 +132,25 @@ TEST(PlayWindow, ArrowsMoveTheSkewerWhichStopsAtBothEdges)
     GameRun game;
     start_playing(game);
     EXPECT_EQ(skewer_x(game.shot()), 0);
-    // Held for 400 ms, it moves some way but not across: the skewer moves
-    // on each tick while the arrow is down.
-    game.hold("Right", 400);
-    int moved = -1;
-    wait_until([&] { return (moved = skewer_x(game.shot())) > 0; });
-    EXPECT_GT(moved, 30);
-    EXPECT_LT(moved, 150);
-    // its right edge stays short of the field's
+    // The skewer moves step by step while the arrow is down: seen on its
+    // way, short of the right edge, then at it.
+    Shot on_its_way = game.hold_until("Right", [](const Shot& s) { return skewer_x(s) >= 30; },
+                                      "the skewer on its way right");
+    EXPECT_LT(skewer_x(on_its_way), 150) << "it jumped across";
+    // Its right edge stays short of the field's, the arrow still held.
     Shot right = game.hold_until("Right", [](const Shot& s) { return skewer_x(s) == 255; },
                                  "the skewer at the right edge");
-    game.hold("Right", 200);
-    right = game.shot();
     right.save_png("play-skewer-right");
-    EXPECT_EQ(skewer_x(right), 255);
+    game.send_key("Right", true);
+    EXPECT_GE(game.shows_for([](const Shot& s) { return skewer_x(s) == 255; }, 300), 300);
+    game.send_key("Right", false);
     game.hold_until("Left", [](const Shot& s) { return skewer_x(s) == 0; },
                     "the skewer back at the left edge");
-    game.hold("Left", 200);
-    EXPECT_EQ(skewer_x(game.shot()), 0);
+    game.send_key("Left", true);
+    EXPECT_GE(game.shows_for([](const Shot& s) { return skewer_x(s) == 0; }, 300), 300);
+    game.send_key("Left", false);
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
-}
-
-// The pause's "PAUSED" over the field.
-bool paused_shown(const Shot& s)
-{
-    FONT* f = GameArt::get().secondary;
-    return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE) >
-           0.99;
 }
 
 // Frozen: nothing on screen changes for the given time.
@@ -184,9 +175,9 @@ TEST(PlayWindow, PauseFreezesPlayUntilAnyKey)
 {
     GameRun game;
     start_playing(game);
-    Shot paused = game.hold_until("p", paused_shown, "\"PAUSED\"");
+    Shot paused = game.hold_until("p", showing_pause, "\"PAUSED\"");
     paused.save_png("play-paused");
-    EXPECT_TRUE(paused_shown(paused));
+    EXPECT_TRUE(showing_pause(paused));
     expect_frozen(game, paused, 700);
     key_resumes_play(game, paused);
 }
@@ -438,7 +429,7 @@ TEST(PlayWindow, LosingTheFocusPausesUntilAKeyOnItsReturn)
     XSync(d, False);
     XSetInputFocus(d, other, RevertToPointerRoot, CurrentTime);
     XSync(d, False);
-    Shot paused = game.wait_for_shot(paused_shown, "\"PAUSED\" once the focus has gone");
+    Shot paused = game.wait_for_shot(showing_pause, "\"PAUSED\" once the focus has gone");
     paused.save_png("play-paused-focus-lost");
     expect_frozen(game, paused, 700);  // heads and all
 
@@ -463,7 +454,7 @@ TEST(PlayWindow, PlayStartedInFullScreenDoesNotPauseItself)
     game.tap("Down");
     game.tap("Left");
     ASSERT_TRUE(game.find_window_again());
-    int display_y = 222 + text_height(art.primary) + 20 * 2;  // the options' "Display:" row
+    int display_y = options_row_y(2, text_height(art.primary));  // the options' "Display:" row
     game.wait_for_shot(
         [&](const Shot& s) {
             return ink_match(s, text_ink(art.primary, "Fullscreen", 400, display_y), GREEN) > 0.99;
@@ -481,7 +472,7 @@ TEST(PlayWindow, PlayStartedInFullScreenDoesNotPauseItself)
         [&](const Shot& s) { return differing_pixels(first, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H - 160) > 200; },
         "heads to fall");
     for (double until = now_ms() + 1000; now_ms() < until;)
-        ASSERT_FALSE(paused_shown(game.shot()));
+        ASSERT_FALSE(showing_pause(game.shot()));
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
 }

@@ -24,7 +24,7 @@ bool showing_table(const Shot& s)
 // Top of the options screen's item i.
 int option_y(int i)
 {
-    return OPTIONS_AREA.y + 2 + text_height(GameArt::get().primary) + 20 * i;
+    return options_row_y(i, text_height(GameArt::get().primary));
 }
 
 bool display_shows(const Shot& s, const char* mode)

@@ -54,17 +54,10 @@ bool shows_intro_card(const Shot& s)
                      PEACH) > 0.99;
 }
 
-bool shows_pause(const Shot& s)
-{
-    FONT* f = GameArt::get().secondary;
-    return ink_match(s, text_ink(f, "PAUSED", 380 - text_length(f, "PAUSED") / 2, 225), WHITE)
-           > 0.99;
-}
-
 bool shows_name_entry(const Shot& s)
 {
     return ink_match(s, text_ink(GameArt::get().secondary, "You made a highscore! Enter your name:",
-                                 160, 180),
+                                 NAME_PROMPT_X, NAME_PROMPT_Y),
                      PEACH) > 0.99;
 }
 
@@ -87,7 +80,7 @@ void go_to(GameRun& game, Where where)
     if (where == INTRO) return;
     game.wait_for_shot(in_play, "play after the intro card");
     if (where == PAUSE)
-        game.hold_until("p", shows_pause, "\"PAUSED\"");
+        game.hold_until("p", showing_pause, "\"PAUSED\"");
     else if (where == GAME_OVER)
         game.hold_until("Escape", showing_game_over, "the game-over screen");
 }
@@ -254,11 +247,11 @@ TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCa
 
     // The menu's table view: the 15 W's stop short of the score column.
     choose(game, 2);
-    Shot view = game.wait_for_shot([&](const Shot& s) { return ink_match(s, text_ink(art.secondary, "Low0", 215, 238),
+    Shot view = game.wait_for_shot([&](const Shot& s) { return ink_match(s, text_ink(art.secondary, "Low0", TABLE_NAME_X, table_row_y(0)),
                                                     GREEN) > 0.99; },
         "the table view");
     view.save_png("wide-name-table");
-    const int row1 = 238 + 18;
+    const int row1 = table_row_y(1);
     EXPECT_TRUE(pixels_of(view, WHITE, 365, row1, 382, row1 + 17).empty());
     FONT* f = art.secondary;
     std::string cut(15, 'W');
@@ -287,7 +280,7 @@ TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCa
     game.wait_for_shot(shows_name_entry, "the name entry");
     game.type_text(std::string(14, 'W'));
     std::string fits(10, 'W');  // 140 px and the 6-px cursor
-    const int y = 238;
+    const int y = table_row_y(0);
     Shot typed = game.wait_for_shot([&](const Shot& s) { return ink_match(s, text_ink(f, fits, 215, y), GREEN) > 0.99; },
         "the typed name");
     typed.save_png("wide-name-entry");
@@ -326,7 +319,7 @@ double main_thread_load(GameRun& game, bool (*shows)(const Shot&))
 TEST(ScoresWindow, HoldingPInThePauseOrEnterOnTheGameOverScreenLeavesTheCoreIdle)
 {
     struct Case { Where where; const char* key; bool (*shows)(const Shot&); const char* what; }
-    cases[] = {{PLAY, "p", shows_pause, "\"PAUSED\""},
+    cases[] = {{PLAY, "p", showing_pause, "\"PAUSED\""},
                {GAME_OVER, "Return", showing_game_over, "the game-over screen"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -643,13 +636,13 @@ TEST(ScoresWindow, TimeAwayIsNotPlayedThePauseShowsInstead)
                              10000),
               10000);
     kill(pid, SIGCONT);
-    Shot paused = game.wait_for_shot(shows_pause, "\"PAUSED\" after the time away");
+    Shot paused = game.wait_for_shot(showing_pause, "\"PAUSED\" after the time away");
     // The frame under "PAUSED" is the one that was on screen.
     int moved = differing_pixels(before, paused, 230, 10, 300, 200);
     EXPECT_LT(moved, 100) << "the heads moved while the game was away";
-    EXPECT_GT(game.shows_for(shows_pause, 700), 650);  // it stays paused
+    EXPECT_GT(game.shows_for(showing_pause, 700), 650);  // it stays paused
     game.tap("Right");
-    game.wait_for_shot([](const Shot& s) { return !shows_pause(s) && in_play(s); }, "play again");
+    game.wait_for_shot([](const Shot& s) { return !showing_pause(s) && in_play(s); }, "play again");
     game.kill_now();
 }
 

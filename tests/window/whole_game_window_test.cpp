@@ -30,11 +30,6 @@ bool showing_card(const Shot& s, const char* title)
     return showing_centred(s, GameArt::get().secondary, title, INTRO_CARD_TOP, PEACH);
 }
 
-bool showing_pause(const Shot& s)
-{
-    return showing_centred(s, GameArt::get().secondary, "PAUSED", SCREEN_H_PX / 2 - 15, WHITE);
-}
-
 // The lost game's picture, where the game-over screen puts it.
 bool showing_lose_picture(const Shot& s)
 {
@@ -80,11 +75,18 @@ TEST(WholeGame, CardsGiveWayToPlayThroughABonusLevelToTheNameEntryAndTheTable)
     for (const char* title : {"LEVEL 01", "LEVEL 02", "LEVEL 03", "BONUS LEVEL", "LEVEL 04"})
         card_then_play(game, title);
 
-    // From here the autopilot misses: the level is lost.
-    game.wait_for_shot(showing_lose_picture, "the game-over screen", LEVEL_MS);
+    // From here the autopilot misses: the level is lost. A machine too busy
+    // to run the game for a second pauses it (time away): any key goes on,
+    // and play's keys are the autopilot's.
     game.wait_for_shot(
         [&](const Shot& s) {
-            return ink_match(s, text_ink(art.secondary, "You made a highscore! Enter your name:", 160, 180),
+            if (showing_pause(s)) game.tap("Right");
+            return showing_lose_picture(s);
+        },
+        "the game-over screen", LEVEL_MS);
+    game.wait_for_shot(
+        [&](const Shot& s) {
+            return ink_match(s, text_ink(art.secondary, "You made a highscore! Enter your name:", NAME_PROMPT_X, NAME_PROMPT_Y),
                              PEACH) > 0.99;
         },
         "the name entry");
