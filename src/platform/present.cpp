@@ -1,6 +1,7 @@
 // Presenting: the window at a whole scale or the full screen, and each page
-// sent as the rectangles that changed since the one on screen. The only
-// code that talks to X, through the library's own connection.
+// sent as the rectangles that changed since the one on screen, through the
+// library's own X connection. X is met only in this folder: here, the
+// window's identity (desktop_window) and the display watch.
 #include "platform/present.h"
 
 #include <allegro.h>

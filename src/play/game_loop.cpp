@@ -222,11 +222,12 @@ int run_game_loop()
         bool redraw = take_switch_in();
         if (redraw)
             draw_play_frame();
-        // A frame only after ticks ran: one without would show nothing new.
-        if (redraw || batch > 0) {
+        // A frame only after ticks ran, or to redraw a regained display: one
+        // without would show nothing new. Only frames of play are counted.
+        if (redraw || batch > 0)
             draw_play_screen();
+        if (batch > 0)
             note_frame_shown();
-        }
         wait_for_count(phase, tick_counter);
     }
     end_play_stats();
