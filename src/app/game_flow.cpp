@@ -165,7 +165,12 @@ void begin_new_game(int level)
     reset_score();
     owe_game_score();
     skewered_count = 0;
+    for (FallingObject& entry : skewered)
+        entry = FallingObject{};
     set_skewer_mode(SKEWER_NORMAL, "");
+    skewer.gun_cooldown = 0;
+    bomb_flash = 0;
+    paused = pause_key_latch = esc_key_latch = sound_key_latch = false;
     level_timer = 0;
     pimmet_bonus_done = false;
     skarvel_bonus_done = false;

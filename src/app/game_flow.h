@@ -20,8 +20,10 @@ void run_game_flow();
 // Releases everything and saves the table.
 void shut_down();
 
-// Everything a new game starts from: the score, the skewer, the timers, the
-// bonus levels not yet played; then the level's own reset. Leaves the game
+// The one reset of a new game: the score, the skewer's load and mode, the
+// flash, the pause and the keys' latches, the timers, the bonus levels not
+// yet played; then the level's own reset (start_level). The skewer stays
+// where it stood. Leaves the game
 // at its first card (STATE_LEVEL_INTRO).
 void begin_new_game(int level);
 // One game from its first card to its end: cards and play in turn, the

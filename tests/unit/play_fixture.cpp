@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "app/game_flow.h"
 #include "platform/screen.h"
 #include "platform/lifecycle.h"
 #include "levels/level_flow.h"
@@ -69,27 +70,18 @@ void prepare_play_assets()
 void reset_play(int level, unsigned seed)
 {
     srand(seed);
-    game_state = STATE_PLAYING;
     music_enabled = effects_enabled = true;
-    if (skewer.mode == SKEWER_GUN) set_skewer_mode(SKEWER_NORMAL, "");
+    // The skewer as start-up places it: the test's pictures, the left edge.
     set_skewer_mode(SKEWER_NORMAL, "");
     skewer.w = skewer.image->w;
     skewer.h = skewer.image->h;
     skewer.step = SKEWER_STEP;
     skewer.x = 0.0f;
     skewer.y = static_cast<float>(PLAYFIELD_H - skewer.h);
-    skewer.gun_cooldown = 0;
-    reset_score();
-    skewered_count = 0;
-    for (FallingObject& e : skewered) e = FallingObject{};
     for (Burst& b : bursts) b = Burst{};
-    bomb_flash = 0;
     tick_counter = 0;
-    paused = pause_key_latch = esc_key_latch = sound_key_latch = false;
-    level_timer = 0;
-    pimmet_bonus_done = skarvel_bonus_done = false;
-    level_index = level;
-    start_level(level);
+    begin_new_game(level);
+    game_state = STATE_PLAYING;  // the card has been shown
     clear_effect_log();
 }
 
