@@ -104,7 +104,7 @@ void draw_intro_card()
                         panel_kinds_y + KIND_ROW_SPACING_PX * i + KIND_ICON_OFFSET_Y);
     }
     draw_counter_lines();
-    const int centre = PLAYFIELD_X + PLAYFIELD_W / 2;
+    const int centre = PLAYFIELD_CENTRE_X;
     if (powerups_suppressed)
         textout_centre_ex(draw_page, font_secondary, "BONUS LEVEL", centre, INTRO_CARD_TOP, col_peach, -1);
     else
@@ -126,7 +126,7 @@ void draw_intro_card()
 
 void draw_game_over()
 {
-    int y = SCREEN_H_PX / 3;
+    int y = GAME_OVER_TOP;
     masked_blit(img_lose, draw_page, 0, 0, (SCREEN_W_PX - img_lose->w) / 2, y, img_lose->w,
                 img_lose->h);
     draw_password_line(0, SCREEN_W_PX, y + img_lose->h + 2, current_level.password);
@@ -134,8 +134,7 @@ void draw_game_over()
 
 void draw_won_message()
 {
-    textout_centre_ex(draw_page, font_primary, "Just a second...", PLAYFIELD_X + PLAYFIELD_W / 2,
-                      SCREEN_H_PX / 3, col_white, -1);
+    textout_centre_ex(draw_page, font_primary, "Just a second...", PLAYFIELD_CENTRE_X, GAME_OVER_TOP, col_white, -1);
 }
 
 void make_play_panels()

@@ -99,6 +99,11 @@ constexpr int MENU_HINT_X = 250;
 constexpr int MENU_HINT_BOTTOM = 454;  // the hint's lowest pixel row + 1
 static_assert(MENU_HINT_BOTTOM <= MENU_ITEMS_AREA.y + MENU_ITEMS_AREA.h, "inside the item area");
 
+// The middle of the playfield, where its overlays are centred.
+constexpr int PLAYFIELD_CENTRE_X = PLAYFIELD_AREA.x + PLAYFIELD_AREA.w / 2;
+// The top of the game-over picture (its password line under it) and of the
+// won message.
+constexpr int GAME_OVER_TOP = SCREEN_H_PX / 3;
 // "PAUSED", centred over the playfield at this row.
 constexpr int PAUSE_TEXT_Y = SCREEN_H_PX / 2 - 15;
 

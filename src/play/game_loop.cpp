@@ -70,7 +70,7 @@ PlayKeys run_pause()
     // "PAUSED" stands over the frame on screen, the heads where they are.
     BITMAP* shown = (draw_page == page_a) ? page_b : page_a;
     blit(shown, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-    textout_centre_ex(draw_page, font_secondary, "PAUSED", PLAYFIELD_X + PLAYFIELD_W / 2,
+    textout_centre_ex(draw_page, font_secondary, "PAUSED", PLAYFIELD_CENTRE_X,
                       PAUSE_TEXT_Y, col_white, -1);
     flip_page();
     while (paused) {

@@ -88,8 +88,8 @@ TEST(PasswordWindow, LowerCaseIsShownUpperAndStartsItsLevel)
     EXPECT_GT(ink_match(prompt, text_ink(art.primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y), PEACH), 0.99);
     EXPECT_GT(ink_match(prompt, text_ink(art.secondary, "MOLTERN", PASSWORD_TEXT_X, PASSWORD_TEXT_Y), WHITE), 0.99);
     game.tap("Return");
-    Shot card = wait_for_centred(game, art.secondary, "LEVEL 02", 380, 153, PEACH);
-    EXPECT_GT(centred_ink(card, art.secondary, "LEVEL 02", 380, 153, PEACH), 0.99);
+    Shot card = wait_for_centred(game, art.secondary, "LEVEL 02", PLAYFIELD_CENTRE_X, INTRO_CARD_TOP, PEACH);
+    EXPECT_GT(centred_ink(card, art.secondary, "LEVEL 02", PLAYFIELD_CENTRE_X, INTRO_CARD_TOP, PEACH), 0.99);
     EXPECT_GT(centred_ink(card, art.secondary, "Enter Ulmar", 380, text_height(art.secondary) + 155,
                           WHITE),
               0.99);
@@ -198,9 +198,9 @@ TEST(PasswordWindow, BonusPasswordsStartTheirBonusLevels)
         game.type_text(c.password);
         wait_for_prompt(game, c.password);
         game.tap("Return");
-        Shot card = wait_for_centred(game, f, "BONUS LEVEL", 380, 153, PEACH);
+        Shot card = wait_for_centred(game, f, "BONUS LEVEL", PLAYFIELD_CENTRE_X, INTRO_CARD_TOP, PEACH);
         card.save_png("intro-bonus-" + std::to_string(++n));
-        EXPECT_GT(centred_ink(card, f, "BONUS LEVEL", 380, 153, PEACH), 0.99);
+        EXPECT_GT(centred_ink(card, f, "BONUS LEVEL", PLAYFIELD_CENTRE_X, INTRO_CARD_TOP, PEACH), 0.99);
         EXPECT_GT(centred_ink(card, f, c.caption, 380, h + 155, WHITE), 0.99);
         int py = 2 * h + 177;
         EXPECT_GT(picture_match(card, picture, 265, py), 0.99);
@@ -246,7 +246,7 @@ TEST(OptionsWindow, MusicAndEffectsBarsFollowTheirVolumes)
     GameRun game;
     open_menu(game);
     choose(game, 3);
-    Shot options = wait_for_text(game, art.primary, "Volume:", 230, 220, PEACH);
+    Shot options = wait_for_text(game, art.primary, "Volume:", OPTIONS_AREA.x, OPTIONS_AREA.y, PEACH);
     options.save_png("options");
     EXPECT_EQ(bar_width(options, 0), 48);
     EXPECT_EQ(bar_width(options, 1), 63);
@@ -292,7 +292,7 @@ TEST(OptionsWindow, DisplayTogglesTheModeAndBackLeavesWithOptionsSelected)
     GameRun game;
     open_menu(game);
     choose(game, 3);
-    wait_for_text(game, art.primary, "Volume:", 230, 220, PEACH);
+    wait_for_text(game, art.primary, "Volume:", OPTIONS_AREA.x, OPTIONS_AREA.y, PEACH);
     game.tap("Down");
     game.tap("Down");
     int y = option_y(2);
@@ -314,7 +314,7 @@ TEST(OptionsWindow, DisplayTogglesTheModeAndBackLeavesWithOptionsSelected)
     game.tap("Up");  // the effects' row: once its bar shrinks, the keys above have been read
     game.tap("Left");
     EXPECT_TRUE(wait_until([&] { return bar_width(game.shot(), 1) == 62; }));
-    EXPECT_GT(ink_match(game.shot(), text_ink(art.primary, "Volume:", 230, 220), PEACH), 0.99);
+    EXPECT_GT(ink_match(game.shot(), text_ink(art.primary, "Volume:", OPTIONS_AREA.x, OPTIONS_AREA.y), PEACH), 0.99);
     game.tap("Down");
     game.tap("Down");
     game.tap("Return");
@@ -383,11 +383,11 @@ TEST(CloseButtonWindow, EndsTheGameFromEveryScreenWithTheTableSaved)
         case PLAY: choose(game, 0); game.wait_for_shot(in_play, "play to begin"); break;
         case INTRO:
             choose(game, 0);
-            wait_for_centred(game, art.secondary, "LEVEL 01", 380, 153, PEACH);
+            wait_for_centred(game, art.secondary, "LEVEL 01", PLAYFIELD_CENTRE_X, INTRO_CARD_TOP, PEACH);
             break;
         case OPTIONS:
             choose(game, 3);
-            wait_for_text(game, art.primary, "Volume:", 230, 220, PEACH);
+            wait_for_text(game, art.primary, "Volume:", OPTIONS_AREA.x, OPTIONS_AREA.y, PEACH);
             break;
         case NAME_ENTRY:
             lose_at_once(game);

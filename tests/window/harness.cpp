@@ -821,7 +821,7 @@ bool wait_for_menu(GameRun& game, int timeout_ms)
 bool showing_menu(const Shot& s)
 {
     BITMAP* title = GameArt::get().title;
-    int tx = (640 - title->w) / 2, hits = 0, total = 0;
+    int tx = (SCREEN_W_PX - title->w) / 2, hits = 0, total = 0;
     for (int y = 0; y < title->h; y += 3)
         for (int x = 0; x < title->w; x += 3) {
             Rgb p = pixel_of(title, x, y);
@@ -843,7 +843,7 @@ int differing_pixels(const Shot& a, const Shot& b, int x, int y, int w, int h)
 bool in_play(const Shot& s)
 {
     GameArt& art = GameArt::get();
-    if (ink_match(s, text_ink(art.secondary, "Score:", 12, 14), Rgb{255, 255, 255}) < 0.99)
+    if (ink_match(s, text_ink(art.secondary, "Score:", SCORE_TEXT_X, SCORE_TEXT_Y), Rgb{255, 255, 255}) < 0.99)
         return false;
     const Rgb peach{255, 215, 175};  // the card's title line
     for (int y = 153; y < 153 + text_height(art.secondary); ++y)
@@ -870,7 +870,7 @@ bool shows_text_anywhere(const Shot& s, FONT* f, const std::string& text, Rgb co
 bool showing_pause(const Shot& s)
 {
     FONT* f = GameArt::get().secondary;
-    int x = PLAYFIELD_AREA.x + PLAYFIELD_AREA.w / 2 - text_length(f, "PAUSED") / 2;
+    int x = PLAYFIELD_CENTRE_X - text_length(f, "PAUSED") / 2;
     return ink_match(s, text_ink(f, "PAUSED", x, PAUSE_TEXT_Y), Rgb{255, 255, 255}) > 0.99;
 }
 
@@ -879,7 +879,7 @@ bool showing_game_over(const Shot& s)
     GameArt& art = GameArt::get();
     FONT* f = art.secondary;
     int l1 = text_length(f, "PASSWORD:"), l2 = text_length(f, "ONSET");
-    return ink_match(s, text_ink(f, "PASSWORD:", (640 - l1 - l2) / 2, 480 / 3 + art.lose->h + 2),
+    return ink_match(s, text_ink(f, "PASSWORD:", (SCREEN_W_PX - l1 - l2) / 2, GAME_OVER_TOP + art.lose->h + 2),
                      Rgb{255, 255, 255}) > 0.99;
 }
 

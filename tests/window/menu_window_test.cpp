@@ -32,7 +32,7 @@ TEST(MenuWindow, ShowsTitleVersionAndMovesTheSelectionWithWrap)
 
     // The title, masked over the background at the top centre.
     BITMAP* title = art.title;
-    int tx = (640 - title->w) / 2, matching = 0, total = 0;
+    int tx = (SCREEN_W_PX - title->w) / 2, matching = 0, total = 0;
     for (int y = 0; y < title->h; ++y)
         for (int x = 0; x < title->w; ++x) {
             Rgb p = pixel_of(title, x, y);
@@ -84,7 +84,7 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
     // Both pages are shown in turn: every picture must show the menu items
     // and the hint below them over a clean background, with no part of the
     // table left.
-    std::vector<std::pair<int, int>> labels = text_ink(f, "F1: how to play", 250, 454 - text_height(f));
+    std::vector<std::pair<int, int>> labels = text_ink(f, "F1: how to play", MENU_HINT_X, MENU_HINT_BOTTOM - text_height(f));
     for (int i = 0; i < 5; ++i) {
         auto ink = menu_item_ink(i);
         labels.insert(labels.end(), ink.begin(), ink.end());

@@ -214,10 +214,10 @@ TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
         double over_from = now_ms();
         if (press_enter) over.save_png("game-over");
         FONT* f = art.secondary;
-        int y = 480 / 3 + art.lose->h + 2;
+        int y = GAME_OVER_TOP + art.lose->h + 2;
         int l1 = text_length(f, "PASSWORD:"), l2 = text_length(f, "ONSET");
-        EXPECT_GT(ink_match(over, text_ink(f, "PASSWORD:", (640 - l1 - l2) / 2, y), WHITE), 0.99);
-        EXPECT_GT(ink_match(over, text_ink(f, "ONSET", (640 + l1 - l2) / 2 + 3, y), GREEN), 0.99);
+        EXPECT_GT(ink_match(over, text_ink(f, "PASSWORD:", (SCREEN_W_PX - l1 - l2) / 2, y), WHITE), 0.99);
+        EXPECT_GT(ink_match(over, text_ink(f, "ONSET", (SCREEN_W_PX + l1 - l2) / 2 + 3, y), GREEN), 0.99);
         if (press_enter) {
             game.hold("Return", 80);
             EXPECT_TRUE(wait_for_menu(game, 2000)) << "after Enter";
@@ -332,7 +332,7 @@ FlashTime time_bomb_flash()
     unsetenv("DORVANEL_SEED");
     auto score_shows = [&](const Shot& s, int points) {
         std::string text = "Score: " + std::to_string(points);
-        return ink_match(s, text_ink(art.secondary, text, 12, 14), WHITE) > 0.99;
+        return ink_match(s, text_ink(art.secondary, text, SCORE_TEXT_X, SCORE_TEXT_Y), WHITE) > 0.99;
     };
     Shot play = game.wait_for_shot(in_play, "play to begin");
     double play_from = now_ms();

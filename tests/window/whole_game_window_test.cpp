@@ -21,7 +21,7 @@ constexpr int MOVING_MS = 5000;   // play shows a change within this after its c
 
 bool showing_centred(const Shot& s, FONT* f, const char* text, int y, Rgb colour)
 {
-    int cx = PLAYFIELD_AREA.x + PLAYFIELD_AREA.w / 2;
+    int cx = PLAYFIELD_CENTRE_X;
     return ink_match(s, text_ink(f, text, cx - text_length(f, text) / 2, y), colour) > 0.99;
 }
 
@@ -34,7 +34,7 @@ bool showing_card(const Shot& s, const char* title)
 bool showing_lose_picture(const Shot& s)
 {
     BITMAP* lose = GameArt::get().lose;
-    int x0 = (SCREEN_W_PX - lose->w) / 2, y0 = SCREEN_H_PX / 3, seen = 0, same = 0;
+    int x0 = (SCREEN_W_PX - lose->w) / 2, y0 = GAME_OVER_TOP, seen = 0, same = 0;
     for (int y = 0; y < lose->h; y += 2)
         for (int x = 0; x < lose->w; x += 2) {
             Rgb p = pixel_of(lose, x, y);
