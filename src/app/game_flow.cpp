@@ -34,6 +34,7 @@
 const char* const SEED_VARIABLE = "DORVANEL_SEED";
 
 void (*credits_screen)() = run_credits;
+void (*failed_save_screen)() = show_table_after_failed_save;
 HighScoreEntry (*name_entry_screen)(int position) = enter_high_score;
 
 namespace {
@@ -63,6 +64,12 @@ void keep_scores()
 }
 
 }  // namespace
+
+void show_table_after_failed_save()
+{
+    draw_menu_backdrop();
+    show_high_score_table();
+}
 
 bool parse_seed(const char* text, unsigned& seed)
 {
@@ -242,7 +249,9 @@ void finish_game()
             if (take_game_score())
                 enter_high_score_row(slot, row);
         }
-        save_high_scores();
+        // A save that failed is told at once: the table with its reason.
+        if (!save_high_scores() && !close_requested)
+            failed_save_screen();
     }
     game_score = SCORE_NO_GAME;
     game_state = close_requested ? STATE_QUIT : STATE_MENU;

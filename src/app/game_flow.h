@@ -51,6 +51,11 @@ bool keep_owed_game_score();
 // For the end of a game: true once, unless a lost display has taken it.
 bool take_game_score();
 
+// The table over the menu's backdrop, its red line saying why it was not
+// saved, until any key.
+void show_table_after_failed_save();
+
 // The screens a game's end hands over to; tests stand in their own.
 extern void (*credits_screen)();
+extern void (*failed_save_screen)();
 extern HighScoreEntry (*name_entry_screen)(int position);

@@ -54,16 +54,6 @@ void draw_items(int selected, const HighlightPulse& pulse)
         draw_item(i, (i == selected) ? pulse_colour(pulse) : col_peach);
 }
 
-// Shows the table until any key, then wipes it from the page it is on.
-void show_high_score_table()
-{
-    restore_background(draw_page, MENU_TABLE_AREA);
-    draw_high_score_table();
-    flip_page();
-    read_key_unless_closing();
-    restore_background(draw_page == page_a ? page_b : page_a, MENU_TABLE_AREA);
-}
-
 // What an item leads to: a level to start a game at, MENU_QUIT, or the
 // menu again.
 int activate(int item)
@@ -131,6 +121,16 @@ void draw_save_failure()
     if (failure[0])
         textout_fitting(draw_page, font, failure, SAVE_FAILURE_X, SAVE_FAILURE_Y, col_red,
                         SAVE_FAILURE_W);
+}
+
+// Shows the table until any key, then wipes it from the page it is on.
+void show_high_score_table()
+{
+    restore_background(draw_page, MENU_TABLE_AREA);
+    draw_high_score_table();
+    flip_page();
+    read_key_unless_closing();
+    restore_background(draw_page == page_a ? page_b : page_a, MENU_TABLE_AREA);
 }
 
 void draw_high_score_table()

@@ -34,5 +34,8 @@ void draw_high_score_header();
 constexpr int SAVE_FAILURE_X = 20, SAVE_FAILURE_Y = 440, SAVE_FAILURE_W = 600;
 // One line under the table, only while the last save failed: why.
 void draw_save_failure();
+// Shows the table over the menu's backdrop until any key, with the line
+// saying why it was not saved when the last save failed; then wipes it.
+void show_high_score_table();
 // Draws the table header, line and rows on draw_page (row 0 green).
 void draw_high_score_table();
