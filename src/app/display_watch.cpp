@@ -52,11 +52,11 @@ int on_x_io_error(Display*)
             pause();  // the first thread to get here ends the process
     }
     close_requested = true;
+    keep_owed_game_score();
+    save_high_scores();  // before any message, which may fail or wait
     fputs("dorvanel: the connection to the X display was lost; the game's score is kept "
           "and the game ends\n",
           stderr);
-    keep_owed_game_score();
-    save_high_scores();
     _exit(DISPLAY_LOST_STATUS);
 }
 

@@ -91,6 +91,16 @@ void install_stop_signals()
         sigaction(signal_number, &action, nullptr);
 }
 
+// A message written to a pipe nobody reads any more (a terminal closed
+// with `dorvanel 2>&1 | tee log`) is dropped, never the end of the game;
+// set before any thread starts, so that it holds in all.
+void ignore_broken_pipes()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 // One line on standard error for each part of the sound that is off.
 void report_missing_sound()
 {
@@ -131,6 +141,7 @@ bool parse_seed(const char* text, unsigned& seed)
 
 void start_up()
 {
+    ignore_broken_pipes();
     srand(choose_seed());
     // Every text of the game is plain ASCII; reading bytes as UTF-8 would let
     // a stray byte in a name walk past its terminator.
@@ -142,6 +153,7 @@ void start_up()
                           allegro_error[0] ? allegro_error : "No display could be opened; the game needs an X display (see DISPLAY).");
     }
     install_stop_signals();
+    end_lock_waits_when(close_requested);
 
     int depth = desktop_color_depth();
     set_color_depth(depth == 0 ? 16 : depth);
