@@ -38,7 +38,7 @@ namespace {
 
 constexpr int LINE_BYTES = 50;         // 49 characters and the terminator
 constexpr int MAX_TABLE_LINES = 1000;  // a longer file is no table of ours
-constexpr int LOCK_WAIT_MS = 1500;     // the longest wait for another program's lock
+constexpr int LOCK_WAIT_MS = 1200;     // the longest wait for another program's lock
 constexpr int LOCK_RETRY_MS = 5;       // a held lock is tried again this often
 const char BYTE_ORDER_MARK[] = "\xef\xbb\xbf";  // UTF-8's, which some editors put first
 

@@ -44,7 +44,7 @@ bool high_scores_loaded();
 // a file not made yet makes that file); the file's permissions are kept.
 // Where the folder refuses a new file or its rename, a writable table is
 // rewritten in place, under a lock on the file itself. Another program's
-// lock is waited for a second and a half at most: then the rows stay here
+// lock is waited for 1.2 s at most: then the rows stay here
 // for the next save. A failure is told on standard error and kept for the
 // screens; false then.
 bool save_high_scores(const char* path = HIGH_SCORE_FILE);

@@ -302,7 +302,7 @@ TEST_F(HighScores, FiftySavesFromTwoProcessesAtOnceNeverTearTheFile)
 }
 
 // Another program holds the lock on the table's folder or on the table
-// itself: the save gives up after a second and a half, says so and keeps
+// itself: the save gives up after 1.2 s, says so and keeps
 // its row for the next save, which writes it once the lock is let go. A
 // wait under way ends when the player asks to leave.
 TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
@@ -338,7 +338,7 @@ TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
             EXPECT_GE(waited, 250);
             EXPECT_LT(waited, 1000);
         } else {
-            EXPECT_GE(waited, 1400);
+            EXPECT_GE(waited, 1100);
             EXPECT_LT(waited, 2500);
         }
         EXPECT_STREQ(high_score_save_failure(),
@@ -347,7 +347,7 @@ TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
         if (c.leave_meanwhile) {  // a wait begun after the wish to leave runs its full time
             from = Clock::now();
             EXPECT_FALSE(save_high_scores(path.c_str()));
-            EXPECT_GE(ms_since(from), 1400);
+            EXPECT_GE(ms_since(from), 1100);
         }
         close(holder);
         ASSERT_TRUE(save_high_scores(path.c_str()));
