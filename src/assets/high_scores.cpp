@@ -109,12 +109,13 @@ void insert_row(HighScoreEntry* table, int& count, const HighScoreEntry& row)
 // The ten best rows of an open file into a table, best first, equal scores
 // in file order, empty rows where the file has fewer than ten. Blank lines
 // are passed over, and a byte-order mark before the first line; so is any
-// other line that is not a row, and the number of the first such line is
-// returned (0 when there is none): that file is not ours to rewrite.
+// other line that is not a row, and the number of the first such line, or
+// of an eleventh row, which a rewrite would drop, is returned (0 when there
+// is none): that file is not ours to rewrite.
 int read_rows(FILE* file, HighScoreEntry* table)
 {
     char line[LINE_BYTES];
-    int count = 0, bad_line = 0;
+    int count = 0, rows = 0, bad_line = 0;
     int length = 0;
     for (int number = 1; (length = read_row_line(file, line)) >= 0; ++number) {
         const char* text = line;
@@ -129,9 +130,10 @@ int read_rows(FILE* file, HighScoreEntry* table)
             break;
         }
         HighScoreEntry row;
-        if (parse_row(text, row))
+        const bool is_row = parse_row(text, row);
+        if (is_row)
             insert_row(table, count, row);
-        else if (bad_line == 0)
+        if (bad_line == 0 && (!is_row || ++rows > HIGH_SCORE_ROWS))
             bad_line = number;
     }
     while (count < HIGH_SCORE_ROWS)
@@ -158,7 +160,7 @@ void tell_save_failure(const char* path, const char* reason)
 // Why a file with a line that is not a row is left as it is.
 void describe_bad_line(char* text, size_t size, const char* path, int bad_line)
 {
-    snprintf(text, size, "line %d of %s is not a row of scores", bad_line, path);
+    snprintf(text, size, "line %d of %s is not a row of the table", bad_line, path);
 }
 
 int64_t monotonic_ms()

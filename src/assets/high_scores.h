@@ -26,8 +26,9 @@ void load_high_scores(const char* path = HIGH_SCORE_FILE);
 // Fills the table from an open file: the ten best rows, each line cut at 49
 // characters, blank lines and a byte-order mark at the start passed over,
 // empty rows where there are fewer, ordered best first. False when a line
-// is not a row (no number, a number run into other characters): the other
-// rows are kept and the file is not ours to rewrite.
+// is not a row (no number, a number run into other characters) or is an
+// eleventh row: the ten best rows are kept and the file is not ours to
+// rewrite.
 bool read_high_scores(FILE* file);
 // Puts a finished game's row into the table at its place and keeps it for
 // the next save. Safe against a save running on another thread.

@@ -116,7 +116,7 @@ TEST_F(HighScores, LinesThatAreNotRowsArePassedOverAndTheFileIsNeverWrittenOver)
                        "300 Tie\n-40 Neg\n500 Mid\n20 Last\n";
     load(file);
     EXPECT_EQ(high_score_save_failure(),
-              "Scores not saved: line 2 of " + path + " is not a row of scores");
+              "Scores not saved: line 2 of " + path + " is not a row of the table");
     enter_high_score_row(0, {"Mine", 5000});
     EXPECT_FALSE(save_high_scores(path.c_str()));
     EXPECT_EQ(read_file(path), file);
@@ -133,20 +133,22 @@ TEST_F(HighScores, LinesThatAreNotRowsArePassedOverAndTheFileIsNeverWrittenOver)
     expect_row(9, "Neg", -40);
 }
 
-// Which files are ours to rewrite: every line a row, or blank; a UTF-8
-// byte-order mark only before the first. More than ten rows: the ten best.
+// Which files are ours to rewrite: every line a row, or blank, and no more
+// than ten rows; a UTF-8 byte-order mark only before the first line. The
+// ten best rows are played with either way.
 TEST_F(HighScores, AFileIsOursToRewriteOnlyWhenEveryLineIsARow)
 {
-    const std::string ten = "9 B\n8 C\n7 D\n6 E\n5 F\n4 G\n3 H\n2 I\n1 J\n";
+    const std::string nine = "9 B\n8 C\n7 D\n6 E\n5 F\n4 G\n3 H\n2 I\n1 J\n";
     struct Case { std::string text; int bad_line; const char* first; int first_score; } cases[] = {
-        {"\xef\xbb\xbf" "5000 Champion\n" + ten, 0, "Champion", 5000},
-        {"5000 Champion\r\n\n   \n" + ten + "\n", 0, "Champion", 5000},
-        {ten + "0 Zero\n-1 Neg\n5000 Champion\n", 0, "Champion", 5000},  // the ten best of twelve
-        {"5000 Champion\n\xef\xbb\xbf" "10 Late\n" + ten, 2, "Champion", 5000},
-        {"5000 Champion\n12abc Run\n" + ten, 2, "Champion", 5000},
+        {"\xef\xbb\xbf" "5000 Champion\n" + nine, 0, "Champion", 5000},
+        {"5000 Champion\r\n\n   \n" + nine + "\n", 0, "Champion", 5000},
+        {nine + "5000 Champion\n", 0, "Champion", 5000},
+        {nine + "0 Zero\n-1 Neg\n5000 Champion\n", 11, "Champion", 5000},  // twelve rows
+        {"5000 Champion\n\xef\xbb\xbf" "10 Late\n" + nine, 2, "Champion", 5000},
+        {"5000 Champion\n12abc Run\n" + nine, 2, "Champion", 5000},
         {"5000 Champion\n0x10 Hex\n", 2, "Champion", 5000},
-        {"Champion 5000\n" + ten, 1, "B", 9},
-        {std::string("\0\0\0\n", 4) + ten, 1, "B", 9},
+        {"Champion 5000\n" + nine, 1, "B", 9},
+        {std::string("\0\0\0\n", 4) + nine, 1, "B", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -162,7 +164,7 @@ TEST_F(HighScores, AFileIsOursToRewriteOnlyWhenEveryLineIsARow)
         if (c.bad_line) {
             EXPECT_EQ(saved, c.text);
             EXPECT_EQ(high_score_save_failure(), "Scores not saved: line " + std::to_string(c.bad_line)
-                                                     + " of " + path + " is not a row of scores");
+                                                     + " of " + path + " is not a row of the table");
         } else {
             EXPECT_EQ(saved.rfind("6000 Mine\n5000 Champion\n", 0), 0u) << saved;
         }
@@ -311,7 +313,7 @@ TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
     auto ms_since = [](Clock::time_point from) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     };
-    std::atomic<bool> leave{false};
+    static std::atomic<bool> leave{false}, never_leave{false};  // outlive the test
     end_lock_waits_when(leave);
     struct Case { const char* held; bool leave_meanwhile; } cases[] = {
         {"folder", false}, {"table", false}, {"table", true},
@@ -353,8 +355,7 @@ TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
         ASSERT_TRUE(save_high_scores(path.c_str()));
         EXPECT_EQ(read_file(path).rfind("200 Kept\n100 A\n", 0), 0u) << read_file(path);
     }
-    static const std::atomic<bool> never{false};
-    end_lock_waits_when(never);
+    end_lock_waits_when(never_leave);
 }
 
 TEST_F(HighScores, MergedRowsGoBelowTheirEqualsAndOnlyTheTenBestStay)

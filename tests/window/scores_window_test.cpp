@@ -751,7 +751,7 @@ TEST(ScoresWindow, AByteOrderMarkOrAStrayLineNeverCostsARow)
             choose(game, 2);  // the table's view says why nothing will be saved
             game.wait_for_shot(
                 [](const Shot& s) {
-                    return shows_save_failure(s, "line 3 of high.dat is not a row of scores");
+                    return shows_save_failure(s, "line 3 of high.dat is not a row of the table");
                 },
                 "the line saying the table is not saved");
             game.tap("Escape");
@@ -766,7 +766,7 @@ TEST(ScoresWindow, AByteOrderMarkOrAStrayLineNeverCostsARow)
         EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
         EXPECT_EQ(read_text(path), c.ours ? rows : c.file);
         std::string errors = read_text(game.dir() + "/stderr.log");
-        size_t told = errors.find("line 3 of high.dat is not a row of scores");
+        size_t told = errors.find("line 3 of high.dat is not a row of the table");
         EXPECT_EQ(told != std::string::npos, !c.ours) << errors;
         if (told != std::string::npos) {  // once
             EXPECT_EQ(errors.find("line 3 of high.dat", told + 1), std::string::npos) << errors;
