@@ -469,6 +469,8 @@ int lock_table(const std::string& target, int64_t deadline_ms, TableLocks& locks
             return 0;
         }
         close(fd);
+        if (monotonic_ms() >= deadline_ms)
+            return ETIMEDOUT;
     }
 }
 

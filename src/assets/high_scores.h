@@ -37,17 +37,17 @@ void enter_high_score_row(int index, const HighScoreEntry& row);
 int place_high_score(const HighScoreEntry& row);
 // Whether start-up has loaded the table (a fatal failure saves it then).
 bool high_scores_loaded();
-// Saves the table where other games may be saving theirs: under a lock on
-// the table's folder it reads the file as it is now, adds the rows entered
-// here since the last save (the table then holds the result), and writes a
-// whole new file of a name of its own that is renamed over the old one, so
-// a failed write never loses the table on disk. A link is followed (one to
-// a file not made yet makes that file); the file's permissions are kept.
-// Where the folder refuses a new file or its rename, a writable table is
-// rewritten in place, under a lock on the file itself. Another program's
-// lock is waited for 1.2 s at most: then the rows stay here
-// for the next save. A failure is told on standard error and kept for the
-// screens; false then.
+// Saves the table where other games may be saving theirs: under locks on
+// the table's folder and on the table itself it reads the file as it is
+// now, adds the rows entered here since the last save (the table then holds
+// the result), and writes a whole new file of a name of its own that is
+// renamed over the old one, so a failed write never loses the table on
+// disk. A link is followed (one to a file not made yet makes that file);
+// the file's permissions are kept. Where the folder refuses a new file or
+// its rename, a writable table is rewritten in place. Another program's
+// lock is waited for 1.2 s at most; then the rows stay here for the next
+// save. A failure is told on standard error and kept for the screens;
+// false then.
 bool save_high_scores(const char* path = HIGH_SCORE_FILE);
 // A wait for the lock that is under way when this flag rises (the player
 // asked to leave) ends then; one begun later, as at shut-down, runs its time.
