@@ -36,12 +36,24 @@ if ! mkdir -p -- "$folder" 2>/dev/null || [ ! -w "$folder" ]; then
     fail "cannot make the folder $folder for your scores and settings (check that you may write there, or set XDG_DATA_HOME)"
 fi
 
-# Links to what the game ships. Only links this script made (links into the
-# shipped data) are renewed, and those left over from an older version go;
-# every other entry of the player's, their own links included, stays as is.
+# Links to what the game ships. The launcher owns exactly the links into
+# this install's data folder, and into the one it linked to at the last
+# start (noted in .data-folder: the same install before it moved), which it
+# renews or, for what is no longer shipped, removes. Every other entry of
+# the player's stays as is: their own files and links, also links into the
+# data of another install.
+record=$folder/.data-folder
+previous=
+if [ -f "$record" ] && [ ! -L "$record" ]; then
+    IFS= read -r previous < "$record" || :
+fi
 ours() {
     [ -L "$1" ] || return 1
-    case $(readlink -- "$1") in */share/games/dorvanel/*) return 0 ;; esac
+    target=$(readlink -- "$1")
+    case $target in "$data"/*) return 0 ;; esac
+    if [ -n "$previous" ]; then
+        case $target in "$previous"/*) return 0 ;; esac
+    fi
     return 1
 }
 for link in "$folder"/* ; do
@@ -57,6 +69,9 @@ for item in "$data"/*; do
         ln -sfn -- "$item" "$folder/$name" || fail "cannot link $item into $folder"
     fi
 done
+if [ "$previous" != "$data" ] && { [ -f "$record" ] || [ ! -e "$record" ]; } && [ ! -L "$record" ]; then
+    printf '%s\n' "$data" 2>/dev/null > "$record" || :
+fi
 
 cd -- "$folder" || fail "cannot enter $folder"
 exec "$game"

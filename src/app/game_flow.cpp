@@ -106,6 +106,7 @@ bool take_game_score()
 
 void start_up()
 {
+    ignore_broken_pipes();
     srand(choose_seed());
     // Every text of the game is plain ASCII; reading bytes as UTF-8 would let
     // a stray byte in a name walk past its terminator.
@@ -118,6 +119,7 @@ void start_up()
                           allegro_error[0] ? allegro_error : "No display could be opened; the game needs an X display (see DISPLAY).");
     }
     install_stop_signals();
+    end_lock_waits_when(close_requested);
     open_first_mode();
 
     install_timer();

@@ -6,12 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 
+#include <atomic>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,13 +36,17 @@ const char* const HIGH_SCORE_FILE = "high.dat";
 
 namespace {
 
-constexpr int LINE_BYTES = 50;  // 49 characters and the terminator
+constexpr int LINE_BYTES = 50;         // 49 characters and the terminator
+constexpr int MAX_TABLE_LINES = 1000;  // a longer file is no table of ours
+constexpr int LOCK_WAIT_MS = 1200;     // the longest wait for another program's lock
+constexpr int LOCK_RETRY_MS = 5;       // a held lock is tried again this often
+const char BYTE_ORDER_MARK[] = "\xef\xbb\xbf";  // UTF-8's, which some editors put first
 
 // Reads one line, keeping its first 49 characters; the rest of a longer
 // line is skipped, so it cannot shift the rows after it. Bytes are counted,
-// not searched for, so a NUL inside a line ends only its own row. False at
-// the end of the file.
-bool read_row_line(FILE* file, char* line)
+// not searched for, so a NUL inside a line ends only its own row. The bytes
+// kept, or -1 at the end of the file.
+int read_row_line(FILE* file, char* line)
 {
     int n = 0, c = EOF;
     bool any = false;
@@ -49,52 +58,96 @@ bool read_row_line(FILE* file, char* line)
             break;
     }
     line[n] = '\0';
-    return any;
+    return any ? n : -1;
 }
 
-// A row from one line: the score (at most 32 bits), then the first word cut to 15
-// characters and at its first byte that is not a printable character. A
-// line that does not parse gives an empty row.
-HighScoreEntry parse_row(const char* line)
+bool blank_line(const char* line, int length)
 {
-    HighScoreEntry row = {};
-    // A score beyond 32 bits is clamped, never wrapped into a row nobody beats.
+    for (int i = 0; i < length; ++i)
+        if (line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '\n')
+            return false;
+    return true;
+}
+
+// A row from one line: the score (at most 32 bits), then the first word cut
+// to 15 characters and at its first byte that is not a printable character.
+// False for a line that is not a row: no number, or a number run into other
+// characters.
+bool parse_row(const char* line, HighScoreEntry& row)
+{
+    row = {};
     char* end = nullptr;
     long long score = strtoll(line, &end, 10);
-    if (end == line)
-        return row;
+    if (end == line || (*end != '\0' && !isspace(static_cast<unsigned char>(*end))))
+        return false;
+    // A score beyond 32 bits is clamped, never wrapped into a row nobody beats.
     row.score = static_cast<int32_t>(std::clamp<long long>(score, INT32_MIN, INT32_MAX));
     char word[LINE_BYTES] = "";
     if (sscanf(end, " %49s", word) != 1)
-        return row;
+        return true;
     for (int n = 0; n < HIGH_SCORE_NAME_SIZE - 1 && word[n] >= 33 && word[n] <= 126; ++n)
         row.name[n] = word[n];
-    return row;
+    return true;
 }
 
-}  // namespace
+// Puts a row among the first `count` rows of a table, below its equals;
+// with ten there already, the lowest goes.
+void insert_row(HighScoreEntry* table, int& count, const HighScoreEntry& row)
+{
+    int slot = 0;
+    while (slot < count && table[slot].score >= row.score)
+        ++slot;
+    if (slot == HIGH_SCORE_ROWS)
+        return;
+    if (count < HIGH_SCORE_ROWS)
+        ++count;
+    for (int i = count - 1; i > slot; --i)
+        table[i] = table[i - 1];
+    table[slot] = row;
+}
 
-namespace {
-
-// Ten rows from an open file into a table, best first.
-void read_rows(FILE* file, HighScoreEntry* table)
+// The ten best rows of an open file into a table, best first, equal scores
+// in file order, empty rows where the file has fewer than ten. Blank lines
+// are passed over, and a byte-order mark before the first line; so is any
+// other line that is not a row, and the number of the first such line, or
+// of an eleventh row, which a rewrite would drop, is returned (0 when there
+// is none): that file is not ours to rewrite.
+int read_rows(FILE* file, HighScoreEntry* table)
 {
     char line[LINE_BYTES];
-    for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
-        table[i] = read_row_line(file, line) ? parse_row(line) : HighScoreEntry{};
-    // A file we did not write may be out of order; equal scores keep file order.
-    std::stable_sort(table, table + HIGH_SCORE_ROWS,
-                     [](const HighScoreEntry& a, const HighScoreEntry& b) {
-                         return a.score > b.score;
-                     });
+    int count = 0, rows = 0, bad_line = 0;
+    int length = 0;
+    for (int number = 1; (length = read_row_line(file, line)) >= 0; ++number) {
+        const char* text = line;
+        if (number == 1 && length >= 3 && memcmp(text, BYTE_ORDER_MARK, 3) == 0) {
+            text += 3;
+            length -= 3;
+        }
+        if (blank_line(text, length))
+            continue;
+        if (number > MAX_TABLE_LINES) {
+            bad_line = bad_line ? bad_line : number;
+            break;
+        }
+        HighScoreEntry row;
+        const bool is_row = parse_row(text, row);
+        if (is_row)
+            insert_row(table, count, row);
+        if (bad_line == 0 && (!is_row || ++rows > HIGH_SCORE_ROWS))
+            bad_line = number;
+    }
+    while (count < HIGH_SCORE_ROWS)
+        insert_row(table, count, HighScoreEntry{});
+    return bad_line;
 }
 
 std::mutex table_mutex;  // the table, the rows entered and the failure text
 HighScoreEntry entered_rows[HIGH_SCORE_ROWS];  // in the order entered, not saved yet
 int entered_count = 0;
 bool table_loaded = false;
-bool table_unreadable = false;  // the table on disk could not be read at start
+bool table_unreadable = false;  // the table on disk was not ours to rewrite at start
 char save_failure[160] = "";
+std::atomic<const std::atomic<bool>*> leave_flag{nullptr};
 
 // Notes why the table was not saved: on standard error at once, and for the
 // screens that show the table.
@@ -104,15 +157,54 @@ void tell_save_failure(const char* path, const char* reason)
     snprintf(save_failure, sizeof save_failure, "Scores not saved: %s", reason);
 }
 
-// Reads the table a file holds now into `table`; 0, or the error that
-// stopped it (ENOENT when there is none).
-int read_table_file(const char* path, HighScoreEntry* table)
+// Why a file with a line that is not a row is left as it is.
+void describe_bad_line(char* text, size_t size, const char* path, int bad_line)
+{
+    snprintf(text, size, "line %d of %s is not a row of the table", bad_line, path);
+}
+
+int64_t monotonic_ms()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// Takes an advisory lock, trying again every few milliseconds until the
+// deadline; a wait that began before the player asked to leave ends when
+// they do. False when the lock was not had. A file system that has no such
+// locks is saved to without one, as it always was.
+bool wait_for_lock(int fd, int operation, int64_t deadline_ms)
+{
+    const std::atomic<bool>* leave = leave_flag;
+    const bool leaving_already = leave && *leave;
+    for (;;) {
+        if (flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true;
+        if (monotonic_ms() >= deadline_ms || (leave && !leaving_already && *leave))
+            return false;
+        usleep(LOCK_RETRY_MS * 1000);
+    }
+}
+
+// Reads the table a file holds now into `table`; without the save's locks,
+// under a shared lock on the file when one comes by the deadline, so that
+// a rewrite in place is never read half done. 0, or the error that stopped
+// it (ENOENT when there is none); `bad_line` is the first line that is not
+// a row, or 0.
+int read_table_file(const char* path, HighScoreEntry* table, int& bad_line,
+                    int64_t share_deadline_ms = -1)
 {
     int error = 0;
+    bad_line = 0;
     FILE* file = open_plain_file(path, error);  // a directory, a device, a FIFO: never a table
     if (!file)
         return error;
-    read_rows(file, table);
+    if (share_deadline_ms >= 0)
+        wait_for_lock(fileno(file), LOCK_SH, share_deadline_ms);
+    bad_line = read_rows(file, table);
     fclose(file);
     return 0;
 }
@@ -121,14 +213,28 @@ int read_table_file(const char* path, HighScoreEntry* table)
 
 void load_high_scores(const char* path)
 {
+    HighScoreEntry table[HIGH_SCORE_ROWS] = {};
+    int bad_line = 0;
+    int error = read_table_file(path, table, bad_line, monotonic_ms() + LOCK_WAIT_MS);
     std::lock_guard<std::mutex> hold(table_mutex);
     table_loaded = true;
     entered_count = 0;
     table_unreadable = false;
     save_failure[0] = '\0';
-    int error = read_table_file(path, high_scores);
-    if (error == 0)
+    if (error == 0) {
+        std::copy(table, table + HIGH_SCORE_ROWS, high_scores);
+        if (bad_line == 0)
+            return;
+        // A line we did not write: the rows around it are played with, and
+        // the file stays as it is, so that no row in it is ever lost.
+        table_unreadable = true;
+        char reason[128];
+        describe_bad_line(reason, sizeof reason, path, bad_line);
+        fprintf(stderr, "dorvanel: %s; this run plays with the rows it could read and saves no "
+                "scores, so that the file stays as it is\n", reason);
+        snprintf(save_failure, sizeof save_failure, "Scores not saved: %s", reason);
         return;
+    }
     std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
     // Missing, or not a file: the table comes into being at the first save.
     // A file we may not read belongs to someone: it is never written over.
@@ -142,9 +248,14 @@ void load_high_scores(const char* path)
     }
 }
 
-void read_high_scores(FILE* file)
+bool read_high_scores(FILE* file)
 {
-    read_rows(file, high_scores);
+    return read_rows(file, high_scores) == 0;
+}
+
+void end_lock_waits_when(const std::atomic<bool>& leave)
+{
+    leave_flag = &leave;
 }
 
 void merge_high_score_rows(HighScoreEntry* table, const HighScoreEntry* rows, int count)
@@ -242,12 +353,16 @@ void keep_owner(int fd, const struct stat& old)
         return;
 }
 
-// Where the folder cannot take a new file but the table itself is
-// writable (a shared games folder): the table is rewritten where it is.
-// 0, or the error that stopped it.
+// Where the folder cannot take a new file, or will not let it replace the
+// table (a sticky shared folder, the table another's), but the table itself
+// is writable: the table is rewritten where it is, under the lock on the
+// file. An existing file is opened without O_CREAT, which such a folder may
+// refuse for another's file. 0, or the error that stopped it.
 int rewrite_in_place(const char* path, const char* text, int length)
 {
-    int fd = open(path, O_WRONLY | O_CREAT, 0666);
+    int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
     int error = 0;
@@ -299,33 +414,131 @@ int replace_table(const std::string& target, const char* text, int length)
         error = errno ? errno : EIO;
     if (close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0)
+    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
+        if (existed && (error == EPERM || error == EACCES)) {
+            unlink(temp.c_str());
+            return rewrite_in_place(target.c_str(), text, length);
+        }
+    }
     if (error != 0)
         unlink(temp.c_str());
     return error;
+}
+
+// The locks of one save: the table's folder, which a rename leaves in place,
+// where the folder may be opened, and the table file itself, which works in
+// any folder. Let go when closed.
+struct TableLocks {
+    int folder = -1;
+    int file = -1;
+    ~TableLocks()
+    {
+        if (file >= 0) close(file);
+        if (folder >= 0) close(folder);
+    }
+};
+
+// Takes both locks by the deadline: 0, ETIMEDOUT while another holds one,
+// or the error that stopped it. The file's lock is taken again when the file
+// was replaced while it was waited for.
+int lock_table(const std::string& target, int64_t deadline_ms, TableLocks& locks)
+{
+    std::string folder = target.substr(0, target.rfind('/') + 1);
+    locks.folder = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (locks.folder < 0 && errno != EACCES)  // a folder we may enter but not list: the file's lock
+        return errno;
+    if (locks.folder >= 0 && !wait_for_lock(locks.folder, LOCK_EX, deadline_ms))
+        return ETIMEDOUT;
+    for (;;) {
+        int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened, named;
+        if (fd < 0)
+            return 0;  // no table yet, or none we may read: the save says why
+        if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            close(fd);
+            return 0;
+        }
+        if (!wait_for_lock(fd, LOCK_EX, deadline_ms)) {
+            close(fd);
+            return ETIMEDOUT;
+        }
+        if (stat(target.c_str(), &named) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino) {
+            locks.file = fd;
+            return 0;
+        }
+        close(fd);
+        if (monotonic_ms() >= deadline_ms)
+            return ETIMEDOUT;
+    }
+}
+
+// Removes the new files that games ended in the middle of a save left
+// beside the table (`high.dat.<pid>.new` whose process is gone); the
+// folder's lock is held.
+void remove_stale_copies(int folder_fd, const std::string& target)
+{
+    const std::string prefix = target.substr(target.rfind('/') + 1) + ".";
+    int listed = dup(folder_fd);
+    DIR* folder = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!folder) {
+        if (listed >= 0) close(listed);
+        return;
+    }
+    rewinddir(folder);
+    while (dirent* entry = readdir(folder)) {
+        const char* name = entry->d_name;
+        if (strncmp(name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        char* end = nullptr;
+        long pid = strtol(name + prefix.size(), &end, 10);
+        if (end == name + prefix.size() || strcmp(end, ".new") != 0 || pid <= 0 || pid == getpid())
+            continue;
+        struct stat info;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH
+            && fstatat(folder_fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            unlinkat(folder_fd, name, 0);
+    }
+    closedir(folder);
 }
 
 }  // namespace
 
 bool save_high_scores(const char* path)
 {
-    std::lock_guard<std::mutex> hold(table_mutex);
-    if (table_unreadable)
-        return false;  // told when it was loaded
+    const int64_t deadline_ms = monotonic_ms() + LOCK_WAIT_MS;
+    {
+        std::lock_guard<std::mutex> hold(table_mutex);
+        if (table_unreadable)
+            return false;  // told when it was loaded
+    }
     std::string target = resolve_table_path(path);
-    // One game at a time: the lock is on the folder, which a rename leaves
-    // in place, and is let go when the folder is closed or the game ends.
-    std::string folder = target.substr(0, target.rfind('/') + 1);
-    int folder_fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder_fd < 0) {
-        tell_save_failure(path, strerror(errno));
+    // One game at a time. The lock is waited for without the table's own
+    // lock, so that a row can be entered meanwhile; a lock that stays held
+    // leaves the rows here, for the next save.
+    TableLocks locks;
+    int error = lock_table(target, deadline_ms, locks);
+    std::lock_guard<std::mutex> hold(table_mutex);
+    if (error == ETIMEDOUT) {
+        tell_save_failure(path, "another program holds the table's lock");
         return false;
     }
-    while (flock(folder_fd, LOCK_EX) != 0 && errno == EINTR) {
+    if (error != 0) {
+        tell_save_failure(path, strerror(error));
+        return false;
     }
+    if (locks.folder >= 0)
+        remove_stale_copies(locks.folder, target);
     HighScoreEntry table[HIGH_SCORE_ROWS];
-    int error = read_table_file(target.c_str(), table);
+    int bad_line = 0;
+    error = read_table_file(target.c_str(), table, bad_line);  // under the save's own locks
+    if (error == 0 && bad_line != 0) {
+        char reason[128];
+        describe_bad_line(reason, sizeof reason, path, bad_line);
+        tell_save_failure(path, reason);
+        return false;
+    }
     if (error == 0) {
         merge_high_score_rows(table, entered_rows, entered_count);
     } else if (error == ENOENT) {
@@ -335,7 +548,6 @@ bool save_high_scores(const char* path)
         char reason[64];
         snprintf(reason, sizeof reason, "%s is not a file", path);
         tell_save_failure(path, reason);
-        close(folder_fd);
         return false;
     }
     if (error == 0) {
@@ -343,7 +555,6 @@ bool save_high_scores(const char* path)
         int length = format_table(table, text, sizeof text);
         error = replace_table(target, text, length);
     }
-    close(folder_fd);
     if (error != 0) {
         tell_save_failure(path, strerror(error));
         return false;

@@ -2,6 +2,7 @@
 // Loaded by start_up, saved by shut_down, placed into at the end of a game.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -19,11 +20,16 @@ extern const char* const HIGH_SCORE_FILE;
 
 // Fills the table from the file, or from the defaults when there is none.
 // A table that is there but cannot be read is never written over: the run
-// plays with the defaults and saves nowhere, and says why.
+// plays with the defaults and saves nowhere, and says why. So is one with a
+// line that is not a row, whose rows are played with.
 void load_high_scores(const char* path = HIGH_SCORE_FILE);
-// Fills the table from an open file: ten lines, each cut at 49 characters,
-// missing or unreadable lines as empty rows, then ordered best first.
-void read_high_scores(FILE* file);
+// Fills the table from an open file: the ten best rows, each line cut at 49
+// characters, blank lines and a byte-order mark at the start passed over,
+// empty rows where there are fewer, ordered best first. False when a line
+// is not a row (no number, a number run into other characters) or is an
+// eleventh row: the ten best rows are kept and the file is not ours to
+// rewrite.
+bool read_high_scores(FILE* file);
 // Puts a finished game's row into the table at its place and keeps it for
 // the next save. Safe against a save running on another thread.
 void enter_high_score_row(int index, const HighScoreEntry& row);
@@ -31,16 +37,21 @@ void enter_high_score_row(int index, const HighScoreEntry& row);
 int place_high_score(const HighScoreEntry& row);
 // Whether start-up has loaded the table (a fatal failure saves it then).
 bool high_scores_loaded();
-// Saves the table where other games may be saving theirs: under a lock on
-// the table's folder it reads the file as it is now, adds the rows entered
-// here since the last save (the table then holds the result), and writes a
-// whole new file of a name of its own that is renamed over the old one, so
-// a failed write never loses the table on disk. A link is followed (one to
-// a file not made yet makes that file); the file's permissions are kept.
-// Where the folder refuses a new file, a writable table is rewritten in
-// place. A failure is told on standard error and kept for the screens;
+// Saves the table where other games may be saving theirs: under locks on
+// the table's folder and on the table itself it reads the file as it is
+// now, adds the rows entered here since the last save (the table then holds
+// the result), and writes a whole new file of a name of its own that is
+// renamed over the old one, so a failed write never loses the table on
+// disk. A link is followed (one to a file not made yet makes that file);
+// the file's permissions are kept. Where the folder refuses a new file or
+// its rename, a writable table is rewritten in place. Another program's
+// lock is waited for 1.2 s at most; then the rows stay here for the next
+// save. A failure is told on standard error and kept for the screens;
 // false then.
 bool save_high_scores(const char* path = HIGH_SCORE_FILE);
+// A wait for the lock that is under way when this flag rises (the player
+// asked to leave) ends then; one begun later, as at shut-down, runs its time.
+void end_lock_waits_when(const std::atomic<bool>& leave);
 // Why the table was not saved, for one line of the table's screens; empty
 // while nothing went wrong.
 const char* high_score_save_failure();

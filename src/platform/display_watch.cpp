@@ -50,11 +50,11 @@ int on_x_io_error(Display*)
             pause();  // the first thread to get here ends the process
     }
     close_requested = true;
+    if (keep_before_exit)
+        keep_before_exit();  // before any message, which may fail or wait
     fputs("dorvanel: the connection to the X display was lost; the game's score is kept "
           "and the game ends\n",
           stderr);
-    if (keep_before_exit)
-        keep_before_exit();
     _exit(DISPLAY_LOST_STATUS);
 }
 

@@ -42,6 +42,16 @@ void install_stop_signals()
         sigaction(signal_number, &action, nullptr);
 }
 
+// A message written to a pipe nobody reads any more (a terminal closed
+// with `dorvanel 2>&1 | tee log`) is dropped, never the end of the game;
+// set before any thread starts, so that it holds in all.
+void ignore_broken_pipes()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 // Runs on the library's thread: it only raises the flag.
 void on_close_button()
 {

@@ -33,6 +33,9 @@ extern void (*keep_before_exit)();
 // Makes SIGTERM, SIGINT, SIGHUP and SIGQUIT raise close_requested; called
 // after the library has put in handlers of its own.
 void install_stop_signals();
+// Messages to a pipe whose reader has gone are dropped (SIGPIPE ignored);
+// first thing at start-up, before any thread starts.
+void ignore_broken_pipes();
 // The window's close button callback, registered with every graphics mode.
 void on_close_button();
 // Waits the given time by the clock; returns early when the window is being

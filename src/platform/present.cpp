@@ -326,6 +326,12 @@ bool showing_full_screen()
 bool start_presenting()
 {
     stop_presenting();
+#ifdef ALLEGRO_XWINDOWS_WITH_SHM
+    // The mode's shared-memory picture is attached by the game and the X
+    // server by now: marked to go with them, it never outlives a killed game.
+    if (_xwin.use_shm)
+        shmctl(_xwin.shminfo.shmid, IPC_RMID, nullptr);
+#endif
     shown = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
     if (shown_scale > 1)
         strip = create_bitmap(SCREEN_W_PX * shown_scale, SCREEN_H_PX * shown_scale);

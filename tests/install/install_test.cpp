@@ -182,6 +182,15 @@ void check_two_starts(const std::string& top, const std::string& prefix)
     ASSERT_EQ(copied.status, 0) << copied.output;
     ASSERT_EQ(unlink((folder + "/images").c_str()), 0);
     ASSERT_EQ(symlink(own_images.c_str(), (folder + "/images").c_str()), 0);
+    // The player's links into another install's data, for a name this one
+    // ships and for one it does not: the launcher owns neither.
+    const std::string other = top + "-other/opt/other/share/games/dorvanel/";
+    ASSERT_EQ(run("mkdir -p " + shell_quoted(other) + " && cp " + shell_quoted(moved + "/" + prefix + "/share/games/dorvanel/icon.argb")
+                  + " " + shell_quoted(other) + " && echo theirs > " + shell_quoted(other + "extra.dat")).status,
+              0);
+    ASSERT_EQ(unlink((folder + "/icon.argb").c_str()), 0);
+    ASSERT_EQ(symlink((other + "icon.argb").c_str(), (folder + "/icon.argb").c_str()), 0);
+    ASSERT_EQ(symlink((other + "extra.dat").c_str(), (folder + "/extra.dat").c_str()), 0);
     ino_t table_before = inode_of(folder + "/high.dat");
     ino_t heads_before = inode_of(folder + "/heads.ini");
     play_to_menu_and_quit(player, moved + "/" + prefix + "/games/dorvanel", "start after a move");
@@ -194,8 +203,12 @@ void check_two_starts(const std::string& top, const std::string& prefix)
     EXPECT_EQ(inode_of(retired), 0u) << "a link to a file no longer shipped was left";
     EXPECT_EQ(link_target(own), "/etc/hostname");
     EXPECT_EQ(link_target(folder + "/images"), own_images) << "the player's own link was replaced";
+    EXPECT_EQ(link_target(folder + "/icon.argb"), other + "icon.argb")
+        << "the player's link into another install was replaced";
+    EXPECT_EQ(link_target(folder + "/extra.dat"), other + "extra.dat")
+        << "the player's link into another install was removed";
     const std::string moved_data = moved + "/" + prefix + "/share/games/dorvanel/";
-    for (const char* name : {"dorvaneldata.dat", "images.dat", "audio", "patches.dat", "icon.argb"})
+    for (const char* name : {"dorvaneldata.dat", "images.dat", "audio", "patches.dat"})
         EXPECT_EQ(link_target(folder + "/" + name), moved_data + name) << "link not refreshed";
 
     EXPECT_EQ(listing(top), before) << "something was written under the install tree";

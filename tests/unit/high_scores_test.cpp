@@ -1,11 +1,16 @@
 // The high-score file, the default table and the placement rule.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "assets/high_scores.h"
 #include "test_support.h"
@@ -102,13 +107,20 @@ TEST_F(HighScores, ShortFileLeavesTheRemainingRowsEmpty)
         expect_row(i, "", 0);
 }
 
-TEST_F(HighScores, MalformedLinesBecomeEmptyRowsAndTheTableIsSorted)
+TEST_F(HighScores, LinesThatAreNotRowsArePassedOverAndTheFileIsNeverWrittenOver)
 {
     // Out of order, a line without a number, a name of 20 characters, a
     // score with no name, and an overlong line that must not shift the rows.
     std::string overlong = "10 " + std::string(70, 'x') + "\n";
-    load("100 Low\nnonsense here\n900 ABCDEFGHIJKLMNOPQRST\n300\n" + overlong +
-         "300 Tie\n-40 Neg\n500 Mid\n20 Last\n");
+    std::string file = "100 Low\nnonsense here\n900 ABCDEFGHIJKLMNOPQRST\n300\n" + overlong +
+                       "300 Tie\n-40 Neg\n500 Mid\n20 Last\n";
+    load(file);
+    EXPECT_EQ(high_score_save_failure(),
+              "Scores not saved: line 2 of " + path + " is not a row of the table");
+    enter_high_score_row(0, {"Mine", 5000});
+    EXPECT_FALSE(save_high_scores(path.c_str()));
+    EXPECT_EQ(read_file(path), file);
+    load(file);
     expect_row(0, "ABCDEFGHIJKLMNO", 900);
     expect_row(1, "Mid", 500);
     expect_row(2, "", 300);  // equal scores keep their order in the file
@@ -116,9 +128,47 @@ TEST_F(HighScores, MalformedLinesBecomeEmptyRowsAndTheTableIsSorted)
     expect_row(4, "Low", 100);
     expect_row(5, "Last", 20);
     expect_row(6, "xxxxxxxxxxxxxxx", 10);
-    expect_row(7, "", 0);  // "nonsense here"
-    expect_row(8, "", 0);  // no tenth line
+    expect_row(7, "", 0);  // "nonsense here" gives no row,
+    expect_row(8, "", 0);  // and there is no tenth line
     expect_row(9, "Neg", -40);
+}
+
+// Which files are ours to rewrite: every line a row, or blank, and no more
+// than ten rows; a UTF-8 byte-order mark only before the first line. The
+// ten best rows are played with either way.
+TEST_F(HighScores, AFileIsOursToRewriteOnlyWhenEveryLineIsARow)
+{
+    const std::string nine = "9 B\n8 C\n7 D\n6 E\n5 F\n4 G\n3 H\n2 I\n1 J\n";
+    struct Case { std::string text; int bad_line; const char* first; int first_score; } cases[] = {
+        {"\xef\xbb\xbf" "5000 Champion\n" + nine, 0, "Champion", 5000},
+        {"5000 Champion\r\n\n   \n" + nine + "\n", 0, "Champion", 5000},
+        {nine + "5000 Champion\n", 0, "Champion", 5000},
+        {nine + "0 Zero\n-1 Neg\n5000 Champion\n", 11, "Champion", 5000},  // twelve rows
+        {"5000 Champion\n\xef\xbb\xbf" "10 Late\n" + nine, 2, "Champion", 5000},
+        {"5000 Champion\n12abc Run\n" + nine, 2, "Champion", 5000},
+        {"5000 Champion\n0x10 Hex\n", 2, "Champion", 5000},
+        {"Champion 5000\n" + nine, 1, "B", 9},
+        {std::string("\0\0\0\n", 4) + nine, 1, "B", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FILE* file = fmemopen(const_cast<char*>(c.text.data()), c.text.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(read_high_scores(file), c.bad_line == 0);
+        fclose(file);
+        expect_row(0, c.first, c.first_score);
+        load(c.text);
+        enter_high_score_row(0, {"Mine", 6000});
+        EXPECT_EQ(save_high_scores(path.c_str()), c.bad_line == 0);
+        std::string saved = read_file(path);
+        if (c.bad_line) {
+            EXPECT_EQ(saved, c.text);
+            EXPECT_EQ(high_score_save_failure(), "Scores not saved: line " + std::to_string(c.bad_line)
+                                                     + " of " + path + " is not a row of the table");
+        } else {
+            EXPECT_EQ(saved.rfind("6000 Mine\n5000 Champion\n", 0), 0u) << saved;
+        }
+    }
 }
 
 TEST_F(HighScores, NamesEndAtTheirFirstUnprintableByteAndADirectoryIsNoTable)
@@ -251,6 +301,61 @@ TEST_F(HighScores, FiftySavesFromTwoProcessesAtOnceNeverTearTheFile)
     load_high_scores(path.c_str());
     for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
         expect_row(i, i % 2 ? "Even" : "Odd", 99 - i);
+}
+
+// Another program holds the lock on the table's folder or on the table
+// itself: the save gives up after 1.2 s, says so and keeps
+// its row for the next save, which writes it once the lock is let go. A
+// wait under way ends when the player asks to leave.
+TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
+{
+    using Clock = std::chrono::steady_clock;
+    auto ms_since = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    static std::atomic<bool> leave{false}, never_leave{false};  // outlive the test
+    end_lock_waits_when(leave);
+    struct Case { const char* held; bool leave_meanwhile; } cases[] = {
+        {"folder", false}, {"table", false}, {"table", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + (c.leave_meanwhile ? ", leaving" : ""));
+        leave = false;
+        load("100 A\n");
+        int holder = open(std::string(c.held) == "folder" ? dir.c_str() : path.c_str(), O_RDONLY);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);  // another open file: the game's own lock conflicts
+        enter_high_score_row(0, {"Kept", 200});
+        std::thread leaver;
+        if (c.leave_meanwhile)
+            leaver = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                leave = true;
+            });
+        Clock::time_point from = Clock::now();
+        EXPECT_FALSE(save_high_scores(path.c_str()));
+        double waited = ms_since(from);
+        if (leaver.joinable()) leaver.join();
+        if (c.leave_meanwhile) {
+            EXPECT_GE(waited, 250);
+            EXPECT_LT(waited, 1000);
+        } else {
+            EXPECT_GE(waited, 1100);
+            EXPECT_LT(waited, 2500);
+        }
+        EXPECT_STREQ(high_score_save_failure(),
+                     "Scores not saved: another program holds the table's lock");
+        EXPECT_EQ(read_file(path), "100 A\n");
+        if (c.leave_meanwhile) {  // a wait begun after the wish to leave runs its full time
+            from = Clock::now();
+            EXPECT_FALSE(save_high_scores(path.c_str()));
+            EXPECT_GE(ms_since(from), 1100);
+        }
+        close(holder);
+        ASSERT_TRUE(save_high_scores(path.c_str()));
+        EXPECT_EQ(read_file(path).rfind("200 Kept\n100 A\n", 0), 0u) << read_file(path);
+    }
+    end_lock_waits_when(never_leave);
 }
 
 TEST_F(HighScores, MergedRowsGoBelowTheirEqualsAndOnlyTheTenBestStay)

@@ -4,6 +4,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -231,6 +232,56 @@ TEST(RootOnly, AFullDiskLeavesTheOldTableWholeAndTheGameExitingCleanly)
         EXPECT_EQ(read_text(disk + "/high.dat"), OLD_TABLE);
         umount(disk.c_str());
     }
+}
+
+// The shared-memory segments a process made, from the kernel's list
+// (key, id, permissions, size, then the maker's process id).
+int segments_made_by(int pid)
+{
+    std::istringstream list(read_text("/proc/sysvipc/shm"));
+    std::string line;
+    std::getline(list, line);  // the heading
+    int count = 0;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        long key = 0, id = 0, perms = 0, size = 0, maker = 0;
+        if (fields >> key >> id >> perms >> size >> maker && maker == pid) ++count;
+    }
+    return count;
+}
+
+// Killed outright, the game leaves no shared-memory segment behind: the
+// kernel frees its picture once the X server lets go of it too.
+TEST(Leftovers, AKilledGameLeavesNoSharedMemory)
+{
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    int pid = game.pid();
+    ASSERT_GT(segments_made_by(pid), 0) << "the game uses no shared memory here: nothing to prove";
+    game.kill_now();
+    EXPECT_TRUE(wait_until([&] { return segments_made_by(pid) == 0; }, 5000))
+        << segments_made_by(pid) << " segments of the killed game are left";
+}
+
+// A new file of a game killed in the middle of a save (its process gone)
+// goes at the next save; one of a game still running stays.
+TEST(Leftovers, ANewFileOfAGoneGameGoesAtTheNextSave)
+{
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    GameRun game;
+    write_text(game.dir() + "/high.dat", OLD_TABLE);
+    std::string stale = game.dir() + "/high.dat." + std::to_string(gone) + ".new";
+    std::string running = game.dir() + "/high.dat." + std::to_string(getpid()) + ".new";
+    write_text(stale, "1 Half");
+    write_text(running, "1 Half");
+    EXPECT_EQ(run_to_end(game), 0);
+    EXPECT_EQ(read_text(game.dir() + "/high.dat"), NEW_TABLE);
+    EXPECT_NE(access(stale.c_str(), F_OK), 0) << "the gone game's file is still there";
+    EXPECT_EQ(access(running.c_str(), F_OK), 0) << "a running game's file was taken";
 }
 
 // A start, a game and a shut-down; in the AddressSanitizer build the leak

@@ -103,6 +103,7 @@ GameRun::GameRun()
 
 GameRun::~GameRun()
 {
+    end_error_reader();
     report_x_errors();
     if (pid_ > 0 && running()) {
         kill(pid_, SIGKILL);
@@ -152,7 +153,9 @@ void GameRun::start(const std::string& program, const std::vector<std::string>& 
         setenv("HOME", (dir_ + "/home").c_str(), 1);
         setenv("PATH", (dir_ + "/bin:" + getenv("PATH")).c_str(), 1);
         int out = open((dir_ + "/stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open((dir_ + "/stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = error_pipe_[1] >= 0
+                      ? error_pipe_[1]
+                      : open((dir_ + "/stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -161,6 +164,24 @@ void GameRun::start(const std::string& program, const std::vector<std::string>& 
         execvp(program.c_str(), argv.data());
         _exit(127);
     }
+    if (error_pipe_[1] >= 0) {  // the game holds the writing end alone
+        close(error_pipe_[1]);
+        error_pipe_[1] = -1;
+    }
+}
+
+void GameRun::errors_to_pipe()
+{
+    end_error_reader();
+    if (pipe2(error_pipe_, O_CLOEXEC) != 0)
+        ADD_FAILURE() << "no pipe for standard error";
+}
+
+void GameRun::end_error_reader()
+{
+    if (error_pipe_[0] >= 0)
+        close(error_pipe_[0]);
+    error_pipe_[0] = -1;
 }
 
 // Reaps the game once it has ended, keeping its exit status for wait_exit.

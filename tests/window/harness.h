@@ -74,6 +74,12 @@ public:
 
     // Takes the sound capture away: the game finds no sound device at all.
     void without_sound_device();
+    // The next start writes standard error into a pipe the test holds open
+    // until end_error_reader(), as a terminal that goes away under
+    // `dorvanel 2>&1 | tee log`; nothing goes to stderr.log then.
+    void errors_to_pipe();
+    // Closes the pipe's reading end: the game's next message meets no reader.
+    void end_error_reader();
     // Runs the game in another directory than the run directory.
     void set_working_dir(const std::string& dir) { cwd_ = dir; }
     // Starts the game, or another program of ours, in the run directory.
@@ -173,6 +179,7 @@ private:
     std::string cwd_;
     int pid_ = -1;
     int status_ = -1;  // the exit status, once ended() has reaped the game
+    int error_pipe_[2] = {-1, -1};
     unsigned long window_ = 0;
 };
 

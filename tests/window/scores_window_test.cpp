@@ -7,7 +7,10 @@
 
 #include <allegro.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/display_watch.h"
 #include "harness.h"
 
 namespace {
@@ -556,10 +560,12 @@ TEST(ScoresWindow, AFullDiskKeepsTheOldTableAndSaysSo)
     fill_disk(disk);
     go_to_name_entry(game, "Lost");
     game.tap("Return");
-    ASSERT_TRUE(wait_for_menu(game));
-    choose(game, 2);  // the table's view
+    // Told at once: the table with its red line follows the name entry,
+    // until a key brings the menu.
     game.wait_for_shot([](const Shot& s) { return shows_save_failure(s, "No space left on device"); },
                        "the line saying the table was not saved");
+    game.tap("Return");
+    ASSERT_TRUE(wait_for_menu(game));
     EXPECT_NE(read_text(game.dir() + "/stderr.log")
                   .find("dorvanel: the high-score table was not saved to high.dat: No space left on device"),
               std::string::npos)
@@ -677,6 +683,177 @@ TEST(ScoresWindow, ALinkToATableNotMadeYetMakesTheFile)
     ASSERT_EQ(lstat((game.dir() + "/high.dat").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(first_line(read_text(game.dir() + "/kept/scores")), "1200 Gorbin");
+}
+
+}  // namespace
+
+namespace {
+
+// Standard error a pipe whose reader has gone (a terminal closed under
+// `dorvanel 2>&1 | tee log`): the messages that follow are dropped, and
+// the game saves and ends as it would have.
+TEST(ScoresWindow, ADeadStandardErrorNeverEndsTheGameBeforeItSaves)
+{
+    enum How { DESTROYED, DISPLAY_LOST };
+    struct Case { Where where; How how; int status; const char* first; } cases[] = {
+        {GAME_OVER, DESTROYED, 0, "0 Piped"},
+        {PLAY, DESTROYED, 0, "0 "},
+        {PLAY, DISPLAY_LOST, DISPLAY_LOST_STATUS, "0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(WHERE_NAMES[c.where]) + (c.how == DESTROYED ? ", window destroyed"
+                                                                               : ", display lost"));
+        GameRun game;
+        write_text(game.dir() + "/high.dat", NEGATIVE_TABLE);
+        game.errors_to_pipe();
+        open_menu(game);
+        if (c.where == GAME_OVER)
+            go_to_name_entry(game, "Piped");
+        else
+            go_to(game, c.where);
+        game.end_error_reader();
+        if (c.how == DESTROYED)
+            game.destroy_window();
+        else
+            game.kill_x_server(SIGKILL);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), c.status);  // 141 was SIGPIPE
+        std::string table = read_text(game.dir() + "/high.dat");
+        EXPECT_EQ(first_line(table), c.first) << table;
+        EXPECT_EQ(count_lines(table), 10) << table;
+    }
+}
+
+// Ten rows, the first after a UTF-8 byte-order mark as some editors write
+// it; or a line in the middle that is not a row. Neither file loses a row:
+// the mark is passed over, and the file with the stray line is left as it
+// is for the whole run, which says so once.
+TEST(ScoresWindow, AByteOrderMarkOrAStrayLineNeverCostsARow)
+{
+    const std::string rows = "5000 Champion\n4000 Second\n3000 Third\n2000 Fourth\n1000 Fifth\n"
+                             "900 Sixth\n800 Seventh\n700 Eighth\n600 Ninth\n500 Tenth\n";
+    const size_t third = rows.find("3000");
+    struct Case { std::string file; bool ours; } cases[] = {
+        {"\xef\xbb\xbf" + rows, true},
+        {rows.substr(0, third) + "these are not scores\n" + rows.substr(third), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ours ? "byte-order mark" : "stray line");
+        GameRun game;
+        std::string path = game.dir() + "/high.dat";
+        write_text(path, c.file);
+        open_menu(game);
+        if (!c.ours) {
+            choose(game, 2);  // the table's view says why nothing will be saved
+            game.wait_for_shot(
+                [](const Shot& s) {
+                    return shows_save_failure(s, "line 3 of high.dat is not a row of the table");
+                },
+                "the line saying the table is not saved");
+            game.tap("Escape");
+            ASSERT_TRUE(wait_for_menu(game));
+            game.tap("Up");
+            game.tap("Up");
+            go_to(game, PLAY);
+            game.press_close_button();  // a score of 0 that would enter a table of ours
+        } else {
+            game.tap("Escape");
+        }
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+        EXPECT_EQ(read_text(path), c.ours ? rows : c.file);
+        std::string errors = read_text(game.dir() + "/stderr.log");
+        size_t told = errors.find("line 3 of high.dat is not a row of the table");
+        EXPECT_EQ(told != std::string::npos, !c.ours) << errors;
+        if (told != std::string::npos) {  // once
+            EXPECT_EQ(errors.find("line 3 of high.dat", told + 1), std::string::npos) << errors;
+        }
+    }
+}
+
+// Another program holds the table's lock (a stopped game in its save, a
+// backup tool): the save after the name entry gives up in time and the
+// menu comes; the table's view says why; SIGTERM ends the game within 2 s.
+// Let go before the end, the lock is had at exit and the row is written.
+TEST(ScoresWindow, AHeldLockNeverHangsTheGameAndTheRowIsSavedOnceItIsFree)
+{
+    struct Case { const char* held; bool let_go_before_the_end; } cases[] = {
+        {"folder", false}, {"table", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        GameRun game;
+        std::string path = game.dir() + "/high.dat";
+        write_text(path, NEGATIVE_TABLE);
+        open_menu(game);
+        go_to_name_entry(game, "Held");
+        int holder = open(std::string(c.held) == "folder" ? game.dir().c_str() : path.c_str(),
+                          O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        game.tap("Return");
+        // The failed save is told at once, on the table that follows the entry.
+        game.wait_for_shot(
+            [](const Shot& s) {
+                return shows_save_failure(s, "another program holds the table's lock");
+            },
+            "the line saying the table is locked", 5000);
+        game.tap("Return");
+        ASSERT_TRUE(wait_for_menu(game, 5000)) << "the table did not give way to the menu";
+        if (c.let_go_before_the_end)
+            close(holder);
+        ASSERT_GT(game.pid(), 0);
+        double from = now_ms();
+        kill(game.pid(), SIGTERM);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+        double ms = now_ms() - from;
+        EXPECT_LT(ms, 2000) << "SIGTERM took " << ms << " ms to end the game";
+        printf("lock held by another (%s): SIGTERM ended the game in %.0f ms\n", c.held, ms);
+        std::string table = read_text(path);
+        if (c.let_go_before_the_end) {
+            EXPECT_EQ(first_line(table), "0 Held") << table;
+        } else {
+            EXPECT_EQ(table, NEGATIVE_TABLE);
+            close(holder);
+        }
+    }
+}
+
+// A games folder shared by players: sticky and open to all (1777), or one
+// the player may enter but not list (0711), with another owner's table
+// that all may write (0666). The table is rewritten in place, keeps its
+// owner and permissions, and nothing is left beside it.
+TEST(ScoresWindow, ASharedGamesFolderGetsTheRowInPlace)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: the table must be another user's";
+    for (mode_t folder_mode : {01777, 0711}) {
+        SCOPED_TRACE(folder_mode == 01777 ? "sticky folder" : "folder without list permission");
+        GameRun game;
+        std::string path = game.dir() + "/high.dat";
+        write_text(path, NEGATIVE_TABLE);
+        chmod(path.c_str(), 0666);
+        for (const char* sub : {"/home", "/bin"}) chmod((game.dir() + sub).c_str(), 0777);
+        chmod(game.dir().c_str(), folder_mode);
+        game.start_as_player();
+        ASSERT_TRUE(game.wait_for_window());
+        ASSERT_TRUE(wait_for_menu(game));
+        go_to(game, PLAY);
+        game.press_close_button();
+        EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
+        chmod(game.dir().c_str(), 0755);
+        std::string table = read_text(path);
+        EXPECT_EQ(first_line(table), "0 ") << table << read_text(game.dir() + "/stderr.log");
+        EXPECT_EQ(count_lines(table), 10) << table;
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(info.st_uid, 0u);
+        std::string errors = read_text(game.dir() + "/stderr.log");
+        EXPECT_EQ(errors.find("not saved"), std::string::npos) << errors;
+        DIR* folder = opendir(game.dir().c_str());
+        ASSERT_NE(folder, nullptr);
+        while (dirent* entry = readdir(folder))
+            EXPECT_EQ(std::string(entry->d_name).find(".new"), std::string::npos) << entry->d_name;
+        closedir(folder);
+    }
 }
 
 }  // namespace
