@@ -58,10 +58,15 @@ void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, in
     textout_ex(target, f, cut, x, y, colour, -1);
 }
 
+// The game draws at the desktop's depth where it has true colour (15, 16,
+// 24 or 32 bits; 30 bits are drawn at 32 and shown by the library). On a
+// desktop of 256 colours it draws at 32 bits and the library maps each
+// pixel to the desktop's colours: at 8 bits the game's translucent veils
+// would need a colour map of its own.
 void open_first_mode()
 {
     int depth = desktop_color_depth();
-    set_color_depth(depth == 0 ? 16 : depth);
+    set_color_depth(depth == 0 ? 16 : depth == 8 ? 32 : depth);
     choose_window_scale();
     if (!open_window() && !open_fallback_mode())
         exit_with_message("Unable to set any graphic mode\n%s\n", allegro_error);

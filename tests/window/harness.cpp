@@ -362,11 +362,45 @@ void GameRun::window_gone()
 
 namespace {
 
+// One channel of a pixel of a true-colour visual, as 0 to 255.
+int channel(unsigned long pixel, unsigned long mask)
+{
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    unsigned long top = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255 / top);
+}
+
+// A pixel of the desktop as red, green and blue, at any depth: through the
+// visual's masks, or the colour map installed where pixels are indexes (8
+// bits: the game's window brings a map of its own).
+Rgb decode_pixel(unsigned long p)
+{
+    Visual* v = DefaultVisual(display, DefaultScreen(display));
+    if (v->c_class == TrueColor || v->c_class == DirectColor)
+        return {channel(p, v->red_mask), channel(p, v->green_mask), channel(p, v->blue_mask)};
+    Colormap map = DefaultColormap(display, DefaultScreen(display));
+    int count = 0;
+    Colormap* installed = XListInstalledColormaps(display, DefaultRootWindow(display), &count);
+    if (installed && count > 0) map = installed[0];
+    if (installed) XFree(installed);
+    XColor colour = {};
+    colour.pixel = p;
+    XQueryColor(display, map, &colour);
+    return {colour.red >> 8, colour.green >> 8, colour.blue >> 8};
+}
+
 // Copies an image of the X server into a shot at (at_x, at_y).
 void copy_image(Shot& s, XImage* image, int at_x, int at_y)
 {
+    const bool eight_bit_channels = image->depth == 24;
     for (int y = 0; y < image->height; ++y) {
         Rgb* out = &s.pixels[static_cast<size_t>((at_y + y) * s.w + at_x)];
+        if (!eight_bit_channels) {
+            for (int x = 0; x < image->width; ++x) out[x] = decode_pixel(XGetPixel(image, x, y));
+            continue;
+        }
         if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
             const auto* row = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
             for (int x = 0; x < image->width; ++x)

@@ -26,9 +26,10 @@ pid_t openbox_pid = -1;
 struct DesktopKind {
     int w = 640, h = 480;
     bool window_manager = false;
+    int depth = 24;
     bool operator==(const DesktopKind& o) const
     {
-        return w == o.w && h == o.h && window_manager == o.window_manager;
+        return w == o.w && h == o.h && window_manager == o.window_manager && depth == o.depth;
     }
 };
 DesktopKind wanted, running;
@@ -158,9 +159,9 @@ std::vector<std::string> take_x_errors()
     return errors;
 }
 
-VirtualDesktop::VirtualDesktop(int w, int h, bool window_manager)
+VirtualDesktop::VirtualDesktop(int w, int h, bool window_manager, int depth)
 {
-    wanted = {w, h, window_manager};
+    wanted = {w, h, window_manager, depth};
     open_virtual_display();
 }
 
@@ -190,7 +191,8 @@ Display* open_virtual_display()
         dup2(null_fd, 1);
         dup2(null_fd, 2);
         std::string fd = std::to_string(fds[1]);
-        std::string size = std::to_string(running.w) + "x" + std::to_string(running.h) + "x24";
+        std::string size = std::to_string(running.w) + "x" + std::to_string(running.h) + "x"
+                           + std::to_string(running.depth);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(),
                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);

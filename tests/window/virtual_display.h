@@ -13,13 +13,13 @@ Display* open_virtual_display();
 // every client it has; open_virtual_display starts a new one.
 void end_virtual_display(int signal_number);
 
-// The virtual desktop a test asks for: its size, and whether a window
-// manager (openbox) runs on it. While one lives, open_virtual_display gives
+// The virtual desktop a test asks for: its size, whether a window manager
+// (openbox) runs on it, and its depth in bits. While one lives, open_virtual_display gives
 // that desktop, starting it anew when the one running differs; afterwards
 // the next open gives the plain 640x480 desktop again.
 class VirtualDesktop {
 public:
-    VirtualDesktop(int w, int h, bool window_manager);
+    VirtualDesktop(int w, int h, bool window_manager, int depth = 24);
     ~VirtualDesktop();
 };
 // The X errors made outside any trap since the last call (the harness fails
