@@ -47,10 +47,25 @@ long presented_pixels = 0;
 ScreenRect changed[MAX_RECTS];
 int changed_count = 0;
 
+// The desktop as it is now: the root window's size, which follows the X
+// server's changes (a monitor unplugged, a new resolution), where the
+// library's figure is the one read when it started.
 void read_desktop_size()
 {
     int w = 0, h = 0;
-    if (get_desktop_resolution(&w, &h) == 0 && w > 0 && h > 0) {
+    if (_xwin.display) {
+        Window root = None;
+        int x = 0, y = 0;
+        unsigned rw = 0, rh = 0, border = 0, depth = 0;
+        XLOCK();
+        if (XGetGeometry(_xwin.display, DefaultRootWindow(_xwin.display), &root, &x, &y, &rw, &rh,
+                         &border, &depth)) {
+            w = static_cast<int>(rw);
+            h = static_cast<int>(rh);
+        }
+        XUNLOCK();
+    }
+    if ((w > 0 && h > 0) || (get_desktop_resolution(&w, &h) == 0 && w > 0 && h > 0)) {
         desktop_w = w;
         desktop_h = h;
     }
@@ -275,6 +290,7 @@ int window_scale()
 
 bool window_scale_fits(int k)
 {
+    read_desktop_size();
     return k >= MIN_SCALE && k <= fitting_scale(desktop_w, desktop_h);
 }
 
