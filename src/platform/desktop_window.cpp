@@ -5,8 +5,11 @@
 #include <allegro.h>
 #include <xalleg.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -99,6 +102,16 @@ void dress_window()
     const std::vector<unsigned long>& icon = window_icon();
     XLOCK();
     Atom net_wm_icon = XInternAtom(_xwin.display, "_NET_WM_ICON", False);
+    Atom net_wm_pid = XInternAtom(_xwin.display, "_NET_WM_PID", False);
+    Atom net_wm_name = XInternAtom(_xwin.display, "_NET_WM_NAME", False);
+    Atom utf8_string = XInternAtom(_xwin.display, "UTF8_STRING", False);
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    // The process id means something only with the machine it runs on.
+    char host[256] = "";
+    gethostname(host, sizeof host - 1);
+    char* host_list[] = {host};
+    XTextProperty machine = {};
+    bool have_machine = host[0] && XStringListToTextProperty(host_list, 1, &machine);
     // The library keeps a managed window, and a window of its own in full
     // screen: whichever the desktop is shown carries both.
     for (Window window : {_xwin.wm_window, _xwin.fs_window}) {
@@ -112,7 +125,16 @@ void dress_window()
             XChangeProperty(_xwin.display, window, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(icon.data()),
                             static_cast<int>(icon.size()));
+        XChangeProperty(_xwin.display, window, net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XChangeProperty(_xwin.display, window, net_wm_name, utf8_string, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(WINDOW_TITLE),
+                        static_cast<int>(strlen(WINDOW_TITLE)));
+        if (have_machine)
+            XSetWMClientMachine(_xwin.display, window, &machine);
     }
+    if (have_machine)
+        XFree(machine.value);
     XFlush(_xwin.display);
     XUNLOCK();
 }

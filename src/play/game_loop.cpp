@@ -60,7 +60,7 @@ void end_bonus_time()
     }
 }
 
-// Shows "PAUSED" and waits for any key; P or Esc used to resume must be
+// Shows "PAUSED" with how to go on, and waits for any key; P or Esc used to resume must be
 // released before they act again. Returns the keys held on resuming.
 PlayKeys run_pause()
 {
@@ -72,6 +72,8 @@ PlayKeys run_pause()
     blit(shown, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     textout_centre_ex(draw_page, font_secondary, "PAUSED", PLAYFIELD_CENTRE_X,
                       PAUSE_TEXT_Y, col_white, -1);
+    textout_centre_ex(draw_page, font_secondary, "Any key goes on", PLAYFIELD_CENTRE_X,
+                      PAUSE_HINT_Y, col_white, -1);
     flip_page();
     while (paused) {
         wait_for_key_release(KEY_P);

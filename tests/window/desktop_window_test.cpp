@@ -34,10 +34,13 @@ std::vector<unsigned long> theme_icon_pixels(int size)
     return pixels;
 }
 
-// The window's class, and its icon's pixels by size.
+// The window's class, its icon's pixels by size, its process and its
+// UTF-8 title.
 struct Identity {
     std::string name, klass;
     std::map<int, std::vector<unsigned long>> icons;
+    long pid = -1;
+    std::string utf8_title;
 };
 
 Identity identity_of(Display* d, Window w)
@@ -69,11 +72,26 @@ Identity identity_of(Display* d, Window w)
         }
         XFree(data);
     }
+    data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success && data) {
+        if (count == 1) id.pid = static_cast<long>(*reinterpret_cast<const unsigned long*>(data));
+        XFree(data);
+    }
+    data = nullptr;
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 256, False, utf8, &type,
+                           &format, &count, &after, &data) == Success && data) {
+        if (type == utf8 && format == 8) id.utf8_title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
     return id;
 }
 
-void expect_ours(const Identity& id, const std::string& when)
+void expect_ours(const Identity& id, const std::string& when, long pid)
 {
+    EXPECT_EQ(id.pid, pid) << when << ": _NET_WM_PID";
+    EXPECT_EQ(id.utf8_title, "Dorvanel!") << when << ": _NET_WM_NAME";
     EXPECT_EQ(id.name, "dorvanel") << when;
     EXPECT_EQ(id.klass, "dorvanel") << when;
     EXPECT_EQ(id.icons.size(), sizeof THEME_SIZES / sizeof THEME_SIZES[0]) << when;
@@ -86,7 +104,7 @@ void expect_ours(const Identity& id, const std::string& when)
     }
 }
 
-TEST(DesktopWindow, ClassIsDorvanelAndTheIconIsOursAtEveryThemeSize)
+TEST(DesktopWindow, ClassIsDorvanelTheIconIsOursAtEveryThemeSizeAndTheProcessAndTitleAreTold)
 {
     Display* d = open_virtual_display();
     GameRun game;
@@ -94,15 +112,16 @@ TEST(DesktopWindow, ClassIsDorvanelAndTheIconIsOursAtEveryThemeSize)
     ASSERT_TRUE(game.wait_for_window());
     Window top = find_window(d, "Dorvanel!");
     ASSERT_NE(top, 0u);
-    expect_ours(identity_of(d, top), "at start-up");
+    expect_ours(identity_of(d, top), "at start-up", game.pid());
 
     // Taken away here, both must come back with each display mode: full
     // screen, then a window again.
     XDeleteProperty(d, top, XA_WM_CLASS);
-    XDeleteProperty(d, top, XInternAtom(d, "_NET_WM_ICON", False));
+    for (const char* name : {"_NET_WM_ICON", "_NET_WM_PID", "_NET_WM_NAME"})
+        XDeleteProperty(d, top, XInternAtom(d, name, False));
     XSync(d, False);
     Identity bare = identity_of(d, top);
-    ASSERT_TRUE(bare.klass.empty() && bare.icons.empty());
+    ASSERT_TRUE(bare.klass.empty() && bare.icons.empty() && bare.pid < 0 && bare.utf8_title.empty());
     FONT* f = GameArt::get().primary;
     int display_y = options_row_y(2, text_height(f));  // the options' "Display:" row
     const Rgb GREEN{0, 255, 0};
@@ -120,7 +139,7 @@ TEST(DesktopWindow, ClassIsDorvanelAndTheIconIsOursAtEveryThemeSize)
     shows_green("Windowed", 305);
     top = find_window(d, "Dorvanel!");
     ASSERT_NE(top, 0u);
-    expect_ours(identity_of(d, top), "back in a window");
+    expect_ours(identity_of(d, top), "back in a window", game.pid());
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
 }

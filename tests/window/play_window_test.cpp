@@ -178,6 +178,12 @@ TEST(PlayWindow, PauseFreezesPlayUntilAnyKey)
     Shot paused = game.hold_until("p", showing_pause, "\"PAUSED\"");
     paused.save_png("play-paused");
     EXPECT_TRUE(showing_pause(paused));
+    FONT* f = GameArt::get().secondary;
+    const char* hint = "Any key goes on";
+    EXPECT_GT(ink_match(paused, text_ink(f, hint, PLAYFIELD_CENTRE_X - text_length(f, hint) / 2, PAUSE_HINT_Y),
+                        WHITE),
+              0.99)
+        << "the pause says how to go on";
     expect_frozen(game, paused, 700);
     key_resumes_play(game, paused);
 }
