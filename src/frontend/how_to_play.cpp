@@ -9,6 +9,8 @@
 
 #include "platform/screen.h"
 #include "assets/asset_loader.h"
+#include "levels/level_flow.h"
+#include "levels/level_table.h"
 #include "platform/key_input.h"
 #include "play/game_loop.h"
 #include "play/shots.h"
@@ -53,7 +55,7 @@ const KeyLine MENU_KEYS[] = {
     {"Up, Down", "choose"},
     {"Enter", "take it"},
     {"Left, Right", "volume, display (Options)"},
-    {"S", "sound and music off or on"},
+    {"1 to 4", "scale (on Display)"},
     {"Esc", "quit (from the main menu)"},
     {"F1", "this page"},
 };
@@ -131,15 +133,20 @@ int draw_left_column(BITMAP* target, int x, int y, int w)
     y = draw_keys(target, MENU_KEYS, sizeof MENU_KEYS / sizeof MENU_KEYS[0], x, y, w) + GAP_PX;
     y = draw_heading(target, "The skewer", x, y);
     y = draw_wrapped(target,
-                     "A head that meets the tip slides on. The fourth fills the skewer and "
-                     "scores it: each run of equal heads side by side scores 3, 9, 27 or 81 "
-                     "for 1, 2, 3 or 4 heads.",
+                     "Heads meeting the tip slide on; the fourth scores the skewer: runs "
+                     "of equal heads score 3, 9, 27 or 81 for 1 to 4.",
                      x, y, w, col_white) + GAP_PX;
     y = draw_heading(target, "Passwords", x, y);
-    return draw_wrapped(target,
-                        "Each level's card shows its password: type it after \"Password\" in "
-                        "the menu to start a new game there.",
-                        x, y, w, col_white);
+    y = draw_wrapped(target,
+                     "Each card shows its level's password; type it under \"Password\" to "
+                     "start there.",
+                     x, y, w, col_white) + GAP_PX;
+    y = draw_heading(target, "Bonus levels", x, y);
+    char bonus[160];
+    snprintf(bonus, sizeof bonus,
+             "Over %d points as a level is won: a %d s bonus level; over %d: a %d s one.",
+             PIMMET_BONUS_SCORE, PIMMET_LEVEL_SECONDS, SKARVEL_BONUS_SCORE, SKARVEL_LEVEL_SECONDS);
+    return draw_wrapped(target, bonus, x, y, w, col_white);
 }
 
 // A counter line as the quota panel draws it, and what its colour means.
@@ -163,13 +170,13 @@ int draw_right_column(BITMAP* target, int x, int y, int w)
                  w - PICTURE_COLUMN_W, col_white);
     y += head.image->h + 2;
     y = draw_wrapped(target,
-                     "Dead: caught or shot, out of those needed. Left: still to fall.", x, y,
-                     w, col_white);
+                     "Dead: caught or shot, of those needed. Left: yet to come (not those "
+                     "falling).",
+                     x, y, w, col_white);
     y = draw_sample_line(target, "Dead:06/06", col_green, "green: enough", x, y, w);
     y = draw_sample_line(target, "Dead:02/06", col_red, "red: too few left, lost", x, y, w);
     y = draw_wrapped(target,
-                     "Blinking red: one to spare. Every line green when nothing is left to "
-                     "fall wins the level.",
+                     "Blinking: one to spare. All green when none is left wins the level.",
                      x, y, w, col_white) + GAP_PX;
 
     y = draw_heading(target, "Power-ups", x, y);
@@ -181,7 +188,8 @@ int draw_right_column(BITMAP* target, int x, int y, int w)
     snprintf(does[3], sizeof does[3], "slower for %d s",
              SPEED_EFFECT_TICKS / TICKS_PER_SECOND);
     snprintf(does[4], sizeof does[4],
-             "for %d s Space shoots (%d points a hit); nothing is caught",
+             "scores the skewer's heads, then for %d s Space shoots (%d points a "
+             "hit); nothing is caught",
              GUN_EFFECT_TICKS / TICKS_PER_SECOND, KILL_POINTS);
     snprintf(does[5], sizeof does[5], "every head in play is destroyed, %d points each",
              KILL_POINTS);
@@ -195,7 +203,7 @@ int draw_right_column(BITMAP* target, int x, int y, int w)
         textout_ex(target, font_secondary, kind.name, text_x, y, col_peach, -1);
         y = std::max(below, y + kind.image->h + 1);
     }
-    return y;
+    return draw_wrapped(target, "A new effect ends the one running.", x, y, w, col_white);
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ bool how_to_play_fits_its_panels()
 // names in peach, what they mean in white, each on one line of the page.
 const char* const HOW_TO_PLAY_HEADINGS[] = {
     "How to play", "Keys in play", "Keys in the menus", "The skewer", "Passwords",
-    "The quota panel", "Power-ups",
+    "The quota panel", "Power-ups", "Bonus levels",
 };
 const char* const HOW_TO_PLAY_PEACH[] = {
     "Points", "-Points", "Speed-Up", "Speed-Down", "Machine Gun", "Smart Bomb",
@@ -217,7 +217,9 @@ const char* const HOW_TO_PLAY_PEACH[] = {
 const char* const HOW_TO_PLAY_WHITE[] = {
     "move the skewer", "fire the machine gun", "pause; any key goes on", "end the game",
     "Leaving the window pauses too.", "25 points more", "25 points less", "faster for 15 s",
-    "slower for 15 s", "green: enough", "red: too few left, lost",
+    "slower for 15 s", "green: enough", "red: too few left, lost", "scale (on Display)",
+    "Left: yet to come (not those falling).", "bonus level; over 1000: a 45 s one.",
+    "scores the skewer's", "A new effect ends the one running.",
 };
 
 // The first of those texts the picture does not show; "" when it shows all.
