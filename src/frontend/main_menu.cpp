@@ -43,15 +43,17 @@ ScreenRect item_line(int item)
     return {MENU_ITEMS_AREA.x, item_y(item), MENU_ITEMS_AREA.w, font_primary_h};
 }
 
-void draw_item(int item, int colour)
+void draw_item(int item, int colour, bool chosen)
 {
     textout_ex(draw_page, font_primary, MENU_ITEMS[item], MENU_LABEL_X, item_y(item), colour, -1);
+    if (chosen)
+        draw_pointer(draw_page, MENU_LABEL_X, item_y(item), font_primary_h);
 }
 
 void draw_items(int selected, const HighlightPulse& pulse)
 {
     for (int i = 0; i < MENU_ITEM_COUNT; ++i)
-        draw_item(i, (i == selected) ? pulse_colour(pulse) : col_peach);
+        draw_item(i, (i == selected) ? pulse_colour(pulse) : col_peach, i == selected);
 }
 
 // What an item leads to: a level to start a game at, MENU_QUIT, or the
@@ -80,6 +82,16 @@ int activate(int item)
 }
 
 }  // namespace
+
+void draw_pointer(BITMAP* target, int label_x, int label_y, int font_h)
+{
+    const int right = label_x - POINTER_GAP_PX;
+    const int left = right - POINTER_W + 1;
+    const int top = label_y + (font_h - POINTER_H) / 2;
+    const int middle = top + POINTER_H / 2;
+    triangle(target, left - 1, top - 2, left - 1, top + POINTER_H + 1, right + 2, middle, col_black);
+    triangle(target, left, top, left, top + POINTER_H - 1, right, middle, col_white);
+}
 
 void reset_pulse(HighlightPulse& pulse)
 {
@@ -190,7 +202,7 @@ int run_main_menu()
             } else {
                 ScreenRect line = item_line(selected);
                 restore_background(draw_page, line);
-                draw_item(selected, pulse_colour(pulse));
+                draw_item(selected, pulse_colour(pulse), true);
                 flip_page(line);
             }
             rest(FRAME_REST_MS);

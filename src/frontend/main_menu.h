@@ -14,6 +14,11 @@ struct HighlightPulse {
 constexpr int MENU_ITEM_COUNT = 5;
 extern const char* const MENU_ITEMS[MENU_ITEM_COUNT];
 
+// The pointer beside the chosen item: a white triangle outlined in black,
+// at full contrast whatever the pulse's phase, left of a label at (label_x,
+// label_y) of a line font_h high.
+void draw_pointer(BITMAP* target, int label_x, int label_y, int font_h);
+
 void reset_pulse(HighlightPulse& pulse);
 void advance_pulse(HighlightPulse& pulse);
 int pulse_colour(const HighlightPulse& pulse);

@@ -4,6 +4,10 @@
 
 #include <allegro.h>
 
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/pacing.h"
 #include "platform/present.h"
 #include "platform/screen.h"
 #include "platform/lifecycle.h"
@@ -27,6 +31,41 @@ void draw_bar(int volume, int y)
         stretch_sprite(draw_page, img_redbar, VOLUME_BAR_X, y + 5, w, BAR_H_PX);
 }
 
+// Why the last scale key did nothing, shown under the options until this
+// clock time (monotonic, in nanoseconds).
+char scale_refusal[64] = "";
+int64_t scale_refusal_until_ns = 0;
+constexpr int64_t SCALE_REFUSAL_NS = 2500000000LL;  // two and a half seconds
+
+// The display mode in words, the chosen one framed as well as green.
+void draw_display_choice(int y)
+{
+    bool windowed = !showing_full_screen();
+    const struct { const char* word; int x; bool chosen; } choices[] = {
+        {"Windowed", DISPLAY_WINDOWED_X, windowed}, {"Fullscreen", DISPLAY_FULL_SCREEN_X, !windowed}};
+    for (const auto& c : choices) {
+        textout_ex(draw_page, font_primary, c.word, c.x, y, c.chosen ? col_green : col_red, -1);
+        if (c.chosen) {
+            const int pad = CHOICE_FRAME_PAD_PX;
+            rect(draw_page, c.x - pad - 1, y - pad, c.x + text_length(font_primary, c.word) + pad,
+                 y + font_primary_h + pad - 1, col_white);
+        }
+    }
+}
+
+// Under the options: the window's scale and the keys that choose it, or for
+// a moment why a key did nothing.
+void draw_options_note()
+{
+    int y = options_row_y(OPTION_COUNT, font_primary_h) + OPTIONS_NOTE_GAP_PX;
+    if (scale_refusal[0] && monotonic_ns() < scale_refusal_until_ns) {
+        textout_ex(draw_page, font_secondary, scale_refusal, OPTIONS_LABEL_X, y, col_peach, -1);
+        return;
+    }
+    print_text(draw_page, font_secondary, OPTIONS_LABEL_X, y, col_white,
+               "Window scale %dx: keys 1 to %d on Display", window_scale(), MAX_SCALE);
+}
+
 void draw_options(int selected, const HighlightPulse& pulse)
 {
     const ScreenRect& area = OPTIONS_AREA;
@@ -37,18 +76,17 @@ void draw_options(int selected, const HighlightPulse& pulse)
         int colour = (i == selected) ? pulse_colour(pulse) : col_peach;
         int x = (i == OPTION_MUSIC || i == OPTION_EFFECTS) ? OPTIONS_VOLUME_LABEL_X : OPTIONS_LABEL_X;
         textout_ex(draw_page, font_primary, OPTION_LABELS[i], x, y, colour, -1);
+        if (i == selected)
+            draw_pointer(draw_page, x, y, font_primary_h);
         if (i == OPTION_MUSIC) {
             draw_bar(music_volume, y);
         } else if (i == OPTION_EFFECTS) {
             draw_bar(effects_volume, y);
         } else if (i == OPTION_DISPLAY) {
-            bool windowed = !showing_full_screen();
-            textout_ex(draw_page, font_primary, "Windowed", DISPLAY_WINDOWED_X, y,
-                       windowed ? col_green : col_red, -1);
-            textout_ex(draw_page, font_primary, "Fullscreen", DISPLAY_FULL_SCREEN_X, y,
-                       windowed ? col_red : col_green, -1);
+            draw_display_choice(y);
         }
     }
+    draw_options_note();
 }
 
 void switch_display_mode()
@@ -61,7 +99,13 @@ void switch_display_mode()
 // in full screen they choose the scale of the window to come back to.
 void choose_scale(int k)
 {
-    if (!window_scale_fits(k) || k == window_scale())
+    if (!window_scale_fits(k)) {
+        snprintf(scale_refusal, sizeof scale_refusal, "%dx does not fit this desktop", k);
+        scale_refusal_until_ns = monotonic_ns() + SCALE_REFUSAL_NS;
+        return;
+    }
+    scale_refusal[0] = '\0';
+    if (k == window_scale())
         return;
     set_window_scale(k);
     if (!showing_full_screen()) {

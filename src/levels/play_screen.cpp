@@ -193,6 +193,39 @@ bool effect_caption_visible(int effect_timer)
            || effect_timer % CAPTION_BLINK_TICKS <= CAPTION_BLINK_TICKS / 2 - 1;
 }
 
+int quota_mark_x()
+{
+    return COUNTER_TEXT_X + text_length(font_secondary, "Dead:00/00 Left:00") + QUOTA_MARK_GAP_PX;
+}
+
+// A mark that says what the colour of a quota line says, so that it reads
+// without telling red from green: a tick when met, a cross when lost, an
+// exclamation mark with one head to spare. Drawn two pixels thick over a
+// dark outline.
+void draw_quota_mark(BITMAP* target, int state, int x, int y)
+{
+    const int s = QUOTA_MARK_PX - 1;
+    auto stroke = [&](int x0, int y0, int x1, int y1, int colour) {
+        for (int dx = 0; dx < 2; ++dx) line(target, x + x0 + dx, y + y0, x + x1 + dx, y + y1, colour);
+    };
+    switch (state) {
+    case ROW_MET:
+        stroke(0, s / 2, s / 3, s, col_green);
+        stroke(s / 3, s, s - 1, 0, col_green);
+        break;
+    case ROW_LOST:
+        stroke(0, 0, s - 1, s, col_red);
+        stroke(s - 1, 0, 0, s, col_red);
+        break;
+    case ROW_WARNING:
+        rectfill(target, x + s / 2 - 1, y, x + s / 2, y + s - 3, col_white);
+        rectfill(target, x + s / 2 - 1, y + s - 1, x + s / 2, y + s, col_white);
+        break;
+    default:
+        break;
+    }
+}
+
 void draw_counter_lines()
 {
     const ScreenRect& counters = KINDS_COUNTERS;
@@ -200,13 +233,15 @@ void draw_counter_lines()
          counters.x, counters.y, counters.w, counters.h);
     for (int i = 0; i < current_level.row_count; ++i) {
         int y = counter_line_y(i);
-        if (powerups_suppressed)
+        if (powerups_suppressed) {
             print_text(draw_page, font_secondary, COUNTER_TEXT_X, y, row_colour[i], "Dead:%02d",
                        row_dead[i]);
-        else
+        } else {
             print_text(draw_page, font_secondary, COUNTER_TEXT_X, y, row_colour[i],
                        "Dead:%02d/%02d Left:%02d",
                        row_dead[i], current_level.rows[i].quota, current_level.rows[i].left);
+            draw_quota_mark(draw_page, row_state[i], quota_mark_x(), y + QUOTA_MARK_OFFSET_Y);
+        }
     }
 }
 

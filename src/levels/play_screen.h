@@ -31,5 +31,9 @@ void draw_burst(const Burst& burst, BITMAP* target);
 bool effect_caption_visible(int effect_timer);
 // The score panel with its second line (time left, or the effect) on draw_page.
 void draw_score_panel();
-// The counter line of every quota row on draw_page.
+// Where the marks of the quota lines stand, and one mark (met, lost, one to
+// spare; nothing for an open row) with its top left at (x, y).
+int quota_mark_x();
+void draw_quota_mark(BITMAP* target, int state, int x, int y);
+// The counter line of every quota row on draw_page, with its mark.
 void draw_counter_lines();

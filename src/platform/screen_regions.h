@@ -48,6 +48,10 @@ constexpr ScreenRect PASSWORD_AREA{230, 220, 300, 240};
 constexpr int MENU_LABEL_X = 250;  // left edge of the menu's labels
 constexpr int MENU_LABEL_Y = 220;  // top of the first label
 constexpr int MENU_LABEL_GAP_PX = 3;  // between one label and the next
+// The pointer beside the chosen item, in the menu and the options: a
+// triangle this wide and tall, this far left of the item's label.
+constexpr int POINTER_W = 9, POINTER_H = 11;
+constexpr int POINTER_GAP_PX = 5;
 // The top of a menu label, for the primary font's height.
 constexpr int menu_label_y(int item, int font_h)
 {
@@ -71,10 +75,14 @@ constexpr int options_row_y(int row, int font_h)
 {
     return OPTIONS_AREA.y + 2 + font_h + OPTIONS_ROW_SPACING_PX * row;
 }
-constexpr int OPTIONS_LABEL_X = 230;         // "Display:", "Back"
-constexpr int OPTIONS_VOLUME_LABEL_X = 240;  // "Music :", "Effects:"
-constexpr int VOLUME_BAR_X = 315;
-constexpr int DISPLAY_WINDOWED_X = 305, DISPLAY_FULL_SCREEN_X = 400;
+constexpr int OPTIONS_LABEL_X = 246;         // "Display:", "Back"
+constexpr int OPTIONS_VOLUME_LABEL_X = 256;  // "Music :", "Effects:"
+constexpr int VOLUME_BAR_X = 327;
+constexpr int DISPLAY_WINDOWED_X = 322, DISPLAY_FULL_SCREEN_X = 430;
+// The line under the options: the window's scale and its keys, or why a
+// key did nothing; the frame around the display mode chosen.
+constexpr int OPTIONS_NOTE_GAP_PX = 8;  // below the last option's row
+constexpr int CHOICE_FRAME_PAD_PX = 2;
 
 // The password prompt: its label where the menu's first label stands, the
 // typed text after it, and the word for a wrong password.
@@ -87,6 +95,11 @@ constexpr int SCORE_TEXT_X = 12, SCORE_TEXT_Y = 14;
 constexpr int EFFECT_CAPTION_X = 64;  // after "Effect:"
 constexpr int COUNTER_TEXT_X = KINDS_COUNTERS.x;
 constexpr int COUNTER_ROW_OFFSET_Y = 20;  // below the row's top
+// The mark after a quota line (met, lost, one to spare): a square this big,
+// this far after the line's longest text, its top this far below the line's.
+constexpr int QUOTA_MARK_PX = 9;
+constexpr int QUOTA_MARK_GAP_PX = 4;
+constexpr int QUOTA_MARK_OFFSET_Y = 4;
 constexpr int KIND_ICON_OFFSET_Y = 5;
 // The top of quota row `row`'s counter line.
 constexpr int counter_line_y(int row)

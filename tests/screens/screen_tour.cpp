@@ -83,11 +83,11 @@ void menu_screens()
     game.tap("Down");  // from "High Scores" to "Options"
     wait_for_selected(game, 3);
     game.tap("Return");
-    save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Volume:", 230, 220, PEACH); },
+    save_when(game, [&](const Shot& s) { return ink_shows(s, art.primary, "Volume:", OPTIONS_AREA.x, OPTIONS_AREA.y, PEACH); },
               "options");
     for (int i = 0; i < 3; ++i) game.tap("Down");
     game.tap("Return");
-    wait_until([&] { return !ink_shows(game.shot(), art.primary, "Volume:", 230, 220, PEACH); });
+    wait_until([&] { return !ink_shows(game.shot(), art.primary, "Volume:", OPTIONS_AREA.x, OPTIONS_AREA.y, PEACH); });
     wait_for_selected(game, 3);
     game.tap("Up");
     game.tap("Up");
@@ -106,7 +106,7 @@ void menu_screens()
     game.type_text("guess");
     game.tap("Return");
     save_when(game,
-              [&](const Shot& s) { return ink_shows(s, art.primary, "Incorrect Password!", 240, 220, PEACH); },
+              [&](const Shot& s) { return ink_shows(s, art.primary, "Incorrect Password!", PASSWORD_WRONG_X, PASSWORD_LABEL_Y, PEACH); },
               "incorrect-password");
     close_game(game);
 }

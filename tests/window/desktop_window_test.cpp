@@ -134,9 +134,9 @@ TEST(DesktopWindow, ClassIsDorvanelTheIconIsOursAtEveryThemeSizeAndTheProcessAnd
     game.tap("Down");
     game.tap("Down");
     game.tap("Left");
-    shows_green("Fullscreen", 400);
+    shows_green("Fullscreen", DISPLAY_FULL_SCREEN_X);
     game.tap("Right");
-    shows_green("Windowed", 305);
+    shows_green("Windowed", DISPLAY_WINDOWED_X);
     top = find_window(d, "Dorvanel!");
     ASSERT_NE(top, 0u);
     expect_ours(identity_of(d, top), "back in a window", game.pid());

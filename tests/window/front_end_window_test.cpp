@@ -113,7 +113,7 @@ TEST(PasswordWindow, WrongOrEmptyPasswordsAreReportedForTwoSeconds)
         if (*word) wait_for_prompt(game, "WRONGWORD");
         game.tap("Return");
         auto shown = [&](const Shot& s) {
-            return ink_match(s, text_ink(art.primary, "Incorrect Password!", 240, 220), PEACH) > 0.99;
+            return ink_match(s, text_ink(art.primary, "Incorrect Password!", PASSWORD_WRONG_X, PASSWORD_LABEL_Y), PEACH) > 0.99;
         };
         Shot message = game.wait_for_shot(shown, "\"Incorrect Password!\"");
         double from = now_ms();
@@ -229,14 +229,14 @@ int option_y(int item)
     return options_row_y(item, text_height(GameArt::get().primary));
 }
 
-// Width of the red bar of a row: the run of pixels from x 315 that differ
+// Width of the red bar of a row: the run of pixels from VOLUME_BAR_X that differ
 // from the background.
 int bar_width(const Shot& s, int item)
 {
     BITMAP* bg = GameArt::get().background;
     int y = option_y(item) + 5 + 6;
     int w = 0;
-    while (w < 100 && !(s.at(315 + w, y) == pixel_of(bg, 315 + w, y))) ++w;
+    while (w < 100 && !(s.at(VOLUME_BAR_X + w, y) == pixel_of(bg, VOLUME_BAR_X + w, y))) ++w;
     return w;
 }
 
@@ -296,18 +296,18 @@ TEST(OptionsWindow, DisplayTogglesTheModeAndBackLeavesWithOptionsSelected)
     game.tap("Down");
     game.tap("Down");
     int y = option_y(2);
-    EXPECT_GT(ink_match(game.shot(), text_ink(art.primary, "Windowed", 305, y), GREEN), 0.99);
+    EXPECT_GT(ink_match(game.shot(), text_ink(art.primary, "Windowed", DISPLAY_WINDOWED_X, y), GREEN), 0.99);
     game.tap("Left");
     ASSERT_TRUE(game.find_window_again());
-    Shot full = wait_for_text(game, art.primary, "Fullscreen", 400, y, GREEN);
+    Shot full = wait_for_text(game, art.primary, "Fullscreen", DISPLAY_FULL_SCREEN_X, y, GREEN);
     full.save_png("options-fullscreen");
     EXPECT_TRUE(showing_menu(full));
-    EXPECT_GT(ink_match(full, text_ink(art.primary, "Fullscreen", 400, y), GREEN), 0.99);
+    EXPECT_GT(ink_match(full, text_ink(art.primary, "Fullscreen", DISPLAY_FULL_SCREEN_X, y), GREEN), 0.99);
     game.tap("Right");
     ASSERT_TRUE(game.find_window_again());
-    Shot windowed = wait_for_text(game, art.primary, "Windowed", 305, y, GREEN);
+    Shot windowed = wait_for_text(game, art.primary, "Windowed", DISPLAY_WINDOWED_X, y, GREEN);
     EXPECT_TRUE(showing_menu(windowed));
-    EXPECT_GT(ink_match(windowed, text_ink(art.primary, "Windowed", 305, y), GREEN), 0.99);
+    EXPECT_GT(ink_match(windowed, text_ink(art.primary, "Windowed", DISPLAY_WINDOWED_X, y), GREEN), 0.99);
 
     game.tap("Escape");  // does nothing here
     game.tap("Return");  // nor does Enter on "Display:"

@@ -907,6 +907,24 @@ bool in_play(const Shot& s)
     return true;
 }
 
+std::vector<std::pair<int, int>> pointer_box(int label_x, int label_y, int font_h)
+{
+    std::vector<std::pair<int, int>> box;
+    const int right = label_x - POINTER_GAP_PX + 2, left = right - POINTER_W - 3;
+    const int top = label_y + (font_h - POINTER_H) / 2 - 2;
+    for (int y = top; y < top + POINTER_H + 4; ++y)
+        for (int x = left; x <= right; ++x) box.emplace_back(x, y);
+    return box;
+}
+
+bool shows_pointer(const Shot& s, int label_x, int label_y, int font_h)
+{
+    int white = 0;
+    for (const auto& [x, y] : pointer_box(label_x, label_y, font_h))
+        white += s.at(x, y) == Rgb{255, 255, 255};
+    return white >= POINTER_W * POINTER_H / 3;
+}
+
 bool shows_text_anywhere(const Shot& s, FONT* f, const std::string& text, Rgb colour)
 {
     std::vector<std::pair<int, int>> ink = text_ink(f, text, 0, 0);

@@ -213,6 +213,11 @@ Rgb pixel_of(BITMAP* bmp, int x, int y);
 // the title stands over the background, and the ink of an item's label.
 extern const char* const MENU_LABELS[5];
 std::vector<std::pair<int, int>> menu_item_ink(int i);
+// The box of the pointer beside a label at (label_x, label_y) of a line
+// font_h high (its black outline included), and whether it shows there:
+// white filling most of the triangle.
+std::vector<std::pair<int, int>> pointer_box(int label_x, int label_y, int font_h);
+bool shows_pointer(const Shot& s, int label_x, int label_y, int font_h);
 // -1 also while the pulse passes through peach and no item stands out.
 int selected_item(const Shot& s);
 // Waits until the menu shows this item selected.

@@ -92,6 +92,8 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
     ASSERT_TRUE(wait_for_menu(game));
     game.shot().save_png("after-high-scores");
     // Watched for a while: no picture shows a remnant of the table.
+    auto pointer = pointer_box(MENU_LABEL_X, menu_label_y(2, text_height(art.primary)), text_height(art.primary));
+    labels.insert(labels.end(), pointer.begin(), pointer.end());
     auto clean = [&](const Shot& s) { return background_match(s, 210, 210, 390, 250, labels) > 0.999; };
     EXPECT_GE(game.shows_for(clean, 150), 150) << "a remnant of the table";
     EXPECT_TRUE(wait_for_selected(game, 2));
@@ -266,6 +268,61 @@ TEST(MenuWindow, F1ShowsHowToPlayAndAnyKeyReturnsToTheMenu)
         EXPECT_TRUE(game.running()) << key;
     }
     game.tap("Escape");
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Over a whole period of the pulse (80 frames), every picture shows the
+// pointer beside the chosen item and beside no other: the choice reads at
+// the pulse's darkest too.
+void expect_pointer_only_at(GameRun& game, int chosen, int count, int (*label_x)(int),
+                            int (*label_y)(int, int))
+{
+    const int h = text_height(GameArt::get().primary);
+    int pictures = 0;
+    const double until = now_ms() + 1800;
+    while (now_ms() < until) {
+        Shot s = game.shot();
+        ++pictures;
+        for (int i = 0; i < count; ++i) {
+            if (shows_pointer(s, label_x(i), label_y(i, h), h) == (i == chosen)) continue;
+            s.save_png("pointer-missing");
+            FAIL() << "item " << i << ", chosen " << chosen << ", picture " << pictures;
+        }
+    }
+    EXPECT_GT(pictures, 10);
+}
+
+int menu_x(int) { return MENU_LABEL_X; }
+int options_x(int row) { return row < 2 ? OPTIONS_VOLUME_LABEL_X : OPTIONS_LABEL_X; }
+
+TEST(MenuWindow, APointerStandsBesideTheChosenItemAtEveryPhaseOfThePulse)
+{
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(wait_for_menu(game));
+    ASSERT_TRUE(wait_for_selected(game, 0));
+    expect_pointer_only_at(game, 0, 5, menu_x, menu_label_y);
+    game.tap("Up");  // wraps round to "Exit"
+    ASSERT_TRUE(wait_for_selected(game, 4));
+    expect_pointer_only_at(game, 4, 5, menu_x, menu_label_y);
+
+    game.tap("Down");  // round to the first item again
+    ASSERT_TRUE(wait_for_selected(game, 0));
+    choose(game, 3);  // the options, "Music :" chosen
+    FONT* f = GameArt::get().primary;
+    game.wait_for_shot([&](const Shot& s) { return ink_match(s, text_ink(f, "Volume:", OPTIONS_AREA.x, OPTIONS_AREA.y), PEACH) > 0.99; },
+                       "the options");
+    expect_pointer_only_at(game, 0, 4, options_x, options_row_y);
+    game.tap("Down");
+    game.tap("Down");
+    game.wait_for_shot([&](const Shot& s) { return shows_pointer(s, OPTIONS_LABEL_X, options_row_y(2, text_height(f)), text_height(f)); },
+                       "the pointer at \"Display:\"");
+    expect_pointer_only_at(game, 2, 4, options_x, options_row_y);
+    game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
 }
 

@@ -463,7 +463,7 @@ TEST(PlayWindow, PlayStartedInFullScreenDoesNotPauseItself)
     int display_y = options_row_y(2, text_height(art.primary));  // the options' "Display:" row
     game.wait_for_shot(
         [&](const Shot& s) {
-            return ink_match(s, text_ink(art.primary, "Fullscreen", 400, display_y), GREEN) > 0.99;
+            return ink_match(s, text_ink(art.primary, "Fullscreen", DISPLAY_FULL_SCREEN_X, display_y), GREEN) > 0.99;
         },
         "full screen chosen");
     game.tap("Down");

@@ -29,7 +29,7 @@ int option_y(int i)
 
 bool display_shows(const Shot& s, const char* mode)
 {
-    int x = std::string(mode) == "Windowed" ? 305 : 400;
+    int x = std::string(mode) == "Windowed" ? DISPLAY_WINDOWED_X : DISPLAY_FULL_SCREEN_X;
     return ink_match(s, text_ink(GameArt::get().primary, mode, x, option_y(2)), GREEN) > 0.99;
 }
 

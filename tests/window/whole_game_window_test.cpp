@@ -15,7 +15,7 @@
 
 namespace {
 
-const Rgb WHITE{255, 255, 255}, PEACH{255, 215, 175};
+const Rgb PEACH{255, 215, 175};
 constexpr int LEVEL_MS = 100000;  // the longest level, with room for a busy machine
 constexpr int MOVING_MS = 5000;   // play shows a change within this after its card
 
@@ -45,6 +45,38 @@ bool showing_lose_picture(const Shot& s)
     return seen > 0 && same > seen * 95 / 100;
 }
 
+// The mark after quota line `row`: how many of its pixels show the colour,
+// and whether its top left corner does (a cross's arm; a tick leaves it).
+struct Mark {
+    int pixels = 0;
+    bool corner = false;
+};
+
+Mark quota_mark(const Shot& s, int row, Rgb colour)
+{
+    FONT* f = GameArt::get().secondary;
+    int x0 = COUNTER_TEXT_X + text_length(f, "Dead:00/00 Left:00") + QUOTA_MARK_GAP_PX;
+    int y0 = counter_line_y(row) + QUOTA_MARK_OFFSET_Y;
+    Mark m;
+    for (int y = 0; y < QUOTA_MARK_PX + 1; ++y)
+        for (int x = 0; x < QUOTA_MARK_PX + 1; ++x) {
+            bool lit = s.at(x0 + x, y0 + y) == colour;
+            m.pixels += lit;
+            if (lit && x < 3 && y < 3) m.corner = true;
+        }
+    return m;
+}
+
+// The first quota line whose counter shows in the colour, or -1.
+int row_in_colour(const Shot& s, Rgb colour)
+{
+    FONT* f = GameArt::get().secondary;
+    for (int row = 0; row < 5; ++row)
+        if (ink_match(s, text_ink(f, "Dead:", COUNTER_TEXT_X, counter_line_y(row)), colour) > 0.99)
+            return row;
+    return -1;
+}
+
 // The card shows, then goes, and play runs on by itself: the playfield
 // changes and no pause stands over it.
 void card_then_play(GameRun& game, const char* title)
@@ -72,8 +104,38 @@ TEST(WholeGame, CardsGiveWayToPlayThroughABonusLevelToTheNameEntryAndTheTable)
     ASSERT_TRUE(wait_for_menu(game));
     game.tap("Return");  // "New Game"
 
-    for (const char* title : {"LEVEL 01", "LEVEL 02", "LEVEL 03", "BONUS LEVEL", "LEVEL 04"})
+    const Rgb GREEN{0, 255, 0}, RED{255, 0, 0};
+    card_then_play(game, "LEVEL 01");
+    // A quota met reads without its green: a tick after the line.
+    Shot met = game.wait_for_shot([&](const Shot& s) { return row_in_colour(s, GREEN) >= 0; },
+                                  "a quota met", LEVEL_MS);
+    met.save_png("quota-met");
+    Mark tick = quota_mark(met, row_in_colour(met, GREEN), GREEN);
+    EXPECT_GE(tick.pixels, 10) << "no mark after the met line";
+    EXPECT_FALSE(tick.corner) << "the met line's mark is no tick";
+    for (const char* title : {"LEVEL 02", "LEVEL 03", "BONUS LEVEL", "LEVEL 04"})
         card_then_play(game, title);
+
+    // The autopilot misses now: a lost line carries a cross besides its red
+    // (a line with one head to spare blinks red too, under its own mark).
+    int lost_row = -1;
+    Shot lost = game.wait_for_shot(
+        [&](const Shot& s) {
+            if (showing_pause(s)) game.tap("Right");
+            for (int row = 0; row < 5; ++row) {
+                FONT* f = GameArt::get().secondary;
+                bool red = ink_match(s, text_ink(f, "Dead:", COUNTER_TEXT_X, counter_line_y(row)), RED) > 0.99;
+                if (red && quota_mark(s, row, RED).pixels >= 10) {
+                    lost_row = row;
+                    return true;
+                }
+            }
+            return false;
+        },
+        "a quota lost, marked", LEVEL_MS);
+    lost.save_png("quota-lost");
+    ASSERT_GE(lost_row, 0);
+    EXPECT_TRUE(quota_mark(lost, lost_row, RED).corner) << "the lost line's mark is no cross";
 
     // From here the autopilot misses: the level is lost. A machine too busy
     // to run the game for a second pauses it (time away): any key goes on,
