@@ -3,7 +3,9 @@
 
 #include <allegro.h>
 
+#include "levels/level_table.h"
 #include "platform/screen.h"
+#include "platform/screen_regions.h"
 #include "levels/play_screen.h"
 #include "play/game_loop.h"
 #include "play/shots.h"
@@ -106,6 +108,39 @@ TEST_F(PlayScreen, EffectCaptionShowsSteadilyThenBlinksInItsLastThreeSeconds)
     panel_top = nullptr;
     destroy_bitmap(page);
     destroy_bitmap(panel);
+}
+
+}  // namespace
+
+namespace {
+
+// The quota marks tell the three states apart by shape alone: a cross
+// reaches both top corners, a tick only the top right, the exclamation
+// mark stands in the middle columns alone; an open row has none.
+TEST_F(PlayScreen, QuotaMarksDifferInShapeNotOnlyInColour)
+{
+    struct Case { int state; bool top_left, top_right, middle_column, any; } cases[] = {
+        {ROW_LOST, true, true, false, true},
+        {ROW_MET, false, true, false, true},
+        {ROW_WARNING, false, false, true, true},
+        {ROW_OPEN, false, false, false, false},
+    };
+    const int bg = makecol(255, 0, 255), n = QUOTA_MARK_PX;
+    for (const Case& c : cases) {
+        clear_to_color(target, bg);
+        draw_quota_mark(target, c.state, 10, 10);
+        auto lit = [&](int x0, int y0, int x1, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (getpixel(target, 10 + x, 10 + y) != bg) return true;
+            return false;
+        };
+        EXPECT_EQ(lit(0, 0, 1, 1), c.top_left) << c.state;
+        EXPECT_EQ(lit(n - 3, 0, n, 1), c.top_right) << c.state;
+        bool only_middle = lit(n / 2 - 1, 0, n / 2, n) && !lit(0, 0, n / 2 - 2, n) && !lit(n / 2 + 1, 0, n, n);
+        EXPECT_EQ(only_middle, c.middle_column) << c.state;
+        EXPECT_EQ(lit(0, 0, n, n), c.any) << c.state;
+    }
 }
 
 }  // namespace
