@@ -2,6 +2,7 @@
 // credits' timing, and what follows the end of a game.
 #include "play_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>

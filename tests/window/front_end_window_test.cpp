@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>

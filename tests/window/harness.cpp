@@ -589,7 +589,7 @@ std::string GameRun::small_disk()
     if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
         return "";
     for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "icon.argb"})
-        symlink((std::string(GAME_DIR) + "/" + name).c_str(), (disk + "/" + name).c_str());
+        link_to(std::string(GAME_DIR) + "/" + name, disk + "/" + name);
     cwd_ = disk;
     return disk;
 }
