@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ pkgconf xz-utils                  # the build and `make dist`
+  build-essential cmake pkgconf xz-utils           # the build, `make dist` and the package build
   liballegro4-dev libjpgalleg4-dev libx11-dev      # the game library and its JPEG add-on
   googletest libgtest-dev                          # in-process tests
   libbenchmark-dev                                 # bench/ (Google Benchmark)
