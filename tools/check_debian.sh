@@ -148,9 +148,16 @@ install_deps() {
     in_root bash /home/builder/dorvanel/tools/install_deps.sh
 }
 
-# The checks' own tools, which the build does not need.
+# The checks' own tools, which the build does not need. Debian 12's own
+# lintian predates Standards-Version 4.7: its backport knows it.
 install_checkers() {
     in_root apt-get install -y -q --no-install-recommends autopkgtest lintian appstream
+    if [ "$suite" = bookworm ]; then
+        echo "deb $mirror $suite-backports main" > "$root/etc/apt/sources.list.d/backports.list"
+        in_root apt-get update -q
+        in_root apt-get install -y -q --no-install-recommends -t "$suite-backports" lintian || true
+    fi
+    in_root dpkg-query -W lintian autopkgtest appstream
 }
 
 # The package's file list from the .changes of the build.
@@ -158,17 +165,23 @@ changes_file() {
     ls "$root"/home/builder/dorvanel/build/dorvanel_*.changes | head -n 1
 }
 
+# As root: the null runner installs what the tests depend on.
 run_autopkgtest() {
-    local changes build
-    changes=$(changes_file)
-    build=/home/builder/dorvanel/build
-    in_root autopkgtest --no-built-binaries "$build"/dorvanel_*.dsc "$build"/dorvanel_*_*.deb \
-        "$build"/dorvanel-data_*_all.deb -- null
+    in_root bash -c 'cd /home/builder/dorvanel/build &&
+        autopkgtest --output-dir /tmp/autopkgtest-out dorvanel_*.dsc dorvanel_*_*.deb \
+            dorvanel-data_*_all.deb -- null'
 }
 
+# A Standards-Version newer than the lintian at hand knows is no fault of
+# the package: said, and that one tag left out.
 run_lintian() {
-    local changes=${1#"$root"}
-    as_builder "lintian -EvIL +pedantic --fail-on error,warning $changes" | tee "$logs/lintian-tags.txt"
+    local changes=${1#"$root"} suppress=
+    if ! grep -q '"4\.7\.2' "$root/usr/share/lintian/data/debian-policy/releases.json"; then
+        echo "this lintian does not know Standards-Version 4.7.2: newer-standards-version left out"
+        suppress="--suppress-tags newer-standards-version"
+    fi
+    as_builder "lintian --version && lintian -EvIL +pedantic --fail-on error,warning $suppress $changes" |
+        tee "$logs/lintian-tags.txt"
 }
 
 validate_metainfo() {
