@@ -148,15 +148,9 @@ install_deps() {
     in_root bash /home/builder/dorvanel/tools/install_deps.sh
 }
 
-# The checks' own tools, which the build does not need. Debian 12's own
-# lintian predates Standards-Version 4.7: its backport knows it.
+# The checks' own tools, which the build does not need.
 install_checkers() {
     in_root apt-get install -y -q --no-install-recommends autopkgtest lintian appstream
-    if [ "$suite" = bookworm ]; then
-        echo "deb $mirror $suite-backports main" > "$root/etc/apt/sources.list.d/backports.list"
-        in_root apt-get update -q
-        in_root apt-get install -y -q --no-install-recommends -t "$suite-backports" lintian || true
-    fi
     in_root dpkg-query -W lintian autopkgtest appstream
 }
 
@@ -172,8 +166,9 @@ run_autopkgtest() {
             dorvanel-data_*_all.deb -- null'
 }
 
-# A Standards-Version newer than the lintian at hand knows is no fault of
-# the package: said, and that one tag left out.
+# A Standards-Version newer than the lintian at hand knows (Debian 12's
+# knows policy up to 4.6.2, and has no backport) is no fault of the
+# package: said, and that one tag left out.
 run_lintian() {
     local changes=${1#"$root"} suppress=
     if ! grep -q '"4\.7\.2' "$root/usr/share/lintian/data/debian-policy/releases.json"; then
