@@ -170,8 +170,8 @@ run_autopkgtest() {
 # knows policy up to 4.6.2, and has no backport) is no fault of the
 # package: said, and that one tag left out.
 run_lintian() {
-    local changes=${1#"$root"} suppress=
-    if ! grep -q '"4\.7\.2' "$root/usr/share/lintian/data/debian-policy/releases.json"; then
+    local changes=${1#"$root"} suppress= policies=$root/usr/share/lintian/data/debian-policy/releases.json
+    if [ -f "$policies" ] && ! grep -q '"4\.7\.2' "$policies"; then
         echo "this lintian does not know Standards-Version 4.7.2: newer-standards-version left out"
         suppress="--suppress-tags newer-standards-version"
     fi
