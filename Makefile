@@ -8,7 +8,7 @@ JOBS  ?= $(shell nproc)
 TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 
 .PHONY: all build deps run test test-checked test-under-load soak fuzz bench screenshots \
-        install uninstall deb check-reproducible clean
+        install uninstall dist deb check-reproducible check-debian clean
 
 all: build
 
@@ -30,13 +30,24 @@ test: deps build
 
 # Installs in the Debian games layout under PREFIX (DESTDIR for a staging
 # root): the launcher PREFIX/games/dorvanel, menu entry, icon, manual page.
-# `make uninstall` removes what the last install put in place.
+# Built in a folder of its own without the tests and benches, so that it
+# needs neither Google Test nor Google Benchmark. `make uninstall` removes
+# what the last install put in place.
 PREFIX ?= /usr/local
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+INSTALL_BUILD ?= $(BUILD)-install
+install:
+	@cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	@DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+	@DESTDIR="$(DESTDIR)" cmake --build $(INSTALL_BUILD) --target uninstall
+
+# The release's source, $(BUILD)/dorvanel-<version>.tar.xz: the files under
+# version control without debian/, the same bytes from the same tree
+# (tools/make_dist.sh).
+dist:
+	bash tools/make_dist.sh $(BUILD)
 
 # The Debian packages, built by dpkg-buildpackage from a copy of this tree:
 # $(BUILD)/dorvanel_<version>_<arch>.deb and dorvanel-data_<version>_all.deb.
@@ -46,6 +57,12 @@ deb:
 # Two package builds in different folders must give the same bytes.
 check-reproducible:
 	bash tools/check_reproducible.sh
+
+# The whole set-up, suite and package build on fresh minimal Debian 12 and
+# 13 systems (as root; long: tools/check_debian.sh).
+check-debian:
+	bash tools/check_debian.sh 12
+	bash tools/check_debian.sh 13
 
 # The game and its tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with a short fuzz run of each file parser; then
@@ -91,4 +108,4 @@ screenshots: build
 	$(BUILD)/tests/screen_tour
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(INSTALL_BUILD)

@@ -285,8 +285,7 @@ public:
     ~Desktop()
     {
         XCloseDisplay(display_);
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        end_server(pid_, SIGTERM);
     }
     Display* display() const { return display_; }
     int pid() const { return pid_; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian packages twice from this tree, into two different folders
-# (each build works in a folder of its own below them), the second as USER
-# when one is given (the script then runs as root), and checks that each
-# package is the same byte for byte. Without the tests unless DEB_BUILD_OPTIONS
+# Builds the Debian source package and packages twice from this tree, into
+# two different folders (each build works in a folder of its own below
+# them), the second as USER when one is given (the script then runs as
+# root), and checks that each package, the source package's files included,
+# is the same byte for byte. Without the tests unless DEB_BUILD_OPTIONS
 # says otherwise.
 #   check_reproducible.sh [USER]
 set -euo pipefail
@@ -30,7 +31,7 @@ else
 fi
 
 status=0 count=0
-for package in "$first"/*.deb "$first"/*.ddeb; do
+for package in "$first"/*.deb "$first"/*.ddeb "$first"/*.dsc "$first"/*.tar.*; do
     [ -e "$package" ] || continue
     name=${package##*/}
     count=$((count + 1))

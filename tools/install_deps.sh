@@ -5,12 +5,13 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ pkg-config                       # the build
+  build-essential cmake pkgconf xz-utils           # the build, `make dist` and the package build
   liballegro4-dev libjpgalleg4-dev libx11-dev      # the game library and its JPEG add-on
   googletest libgtest-dev                          # in-process tests
   libbenchmark-dev                                 # bench/ (Google Benchmark)
-  clang libclang-rt-14-dev                         # sanitizers and fuzzing
-  libfreetype-dev fonts-dejavu-core fontconfig     # fonts
+  clang libclang-rt-dev                            # sanitizers and fuzzing
+  libfreetype-dev fontconfig                       # fonts: the bitmap fonts are rendered from
+  fonts-dejavu-extra fonts-dejavu-core             # DejaVu Sans Condensed (and Bold), the lettering is DejaVu Sans Bold
   librsvg2-bin imagemagick                         # pictures from SVG
   abcmidi sox timgm6mb-soundfont                   # tunes, effects, the MIDI patch set
   xvfb libxtst-dev x11-apps x11-utils util-linux mount # the in-window tests (setpriv, a tmpfs)

@@ -26,6 +26,10 @@ le32() {
     done
 }
 
+# ImageMagick 7 names its tool `magick`, 6 `convert`.
+convert=convert
+command -v magick >/dev/null 2>&1 && convert=magick
+
 tmp=$window_icon.tmp
 : > "$tmp"
 for size in "${sizes[@]}"; do
@@ -33,7 +37,7 @@ for size in "${sizes[@]}"; do
     mkdir -p "${png%/*}"
     rsvg-convert -w "$size" -h "$size" "$out/scalable/dorvanel.svg" -o "$png"
     before=$(stat -c %s "$tmp")
-    { le32 "$size"; le32 "$size"; convert "$png" -depth 8 bgra:-; } >> "$tmp"
+    { le32 "$size"; le32 "$size"; "$convert" "$png" -depth 8 bgra:-; } >> "$tmp"
     (( $(stat -c %s "$tmp") - before == (2 + size * size) * 4 )) ||
         { echo "$0: the $size px window icon came out the wrong size" >&2; exit 1; }
 done

@@ -11,9 +11,8 @@
 # magenta is nudged to (254,0,254) so it never turns into a hole.
 # The backdrop becomes a baseline JPEG.
 #
-# Needs: rsvg-convert (librsvg2-bin), ImageMagick 6 (convert,
-# identify), fc-match (fontconfig) and the DejaVu Sans Bold font
-# (fonts-dejavu-core).
+# Needs: rsvg-convert (librsvg2-bin), ImageMagick 6 or 7 (imagemagick),
+# fc-match (fontconfig) and the DejaVu Sans Bold font (fonts-dejavu-core).
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -23,9 +22,16 @@ fi
 src=$1
 out=$2
 
-CONVERT=convert
-IDENTIFY=identify
-for tool in rsvg-convert fc-match "$CONVERT" "$IDENTIFY"; do
+# ImageMagick 7 (Debian 13) names its tool `magick`; 6 (Debian 12) has
+# `convert` and `identify`. Only options both read alike are used below.
+if command -v magick >/dev/null 2>&1; then
+    CONVERT=(magick)
+    IDENTIFY=(magick identify)
+else
+    CONVERT=(convert)
+    IDENTIFY=(identify)
+fi
+for tool in rsvg-convert fc-match "${CONVERT[0]}" "${IDENTIFY[0]}"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$0: $tool is missing (install librsvg2-bin, fontconfig and imagemagick)" >&2
         exit 1
@@ -77,7 +83,7 @@ sprites=(
 render() {
     rsvg-convert --width "$2" --height "$3" --format png --output "$4" "$1"
     local got
-    got=$("$IDENTIFY" -format '%wx%h' "$4")
+    got=$("${IDENTIFY[@]}" -format '%wx%h' "$4")
     if [ "$got" != "$2x$3" ]; then
         echo "$0: $1 rendered as $got, expected $2x$3" >&2
         exit 1
@@ -94,11 +100,11 @@ for entry in "${sprites[@]}"; do
     png=$tmp/$name.png
     render "$svg" "$w" "$h" "$png"
     # Colour without alpha; keep magenta out of the opaque part.
-    "$CONVERT" "$png" -alpha off -fill 'rgb(254,0,254)' -opaque 'rgb(255,0,255)' "$tmp/$name.rgb.png"
-    # Hard mask: white where alpha >= 50 %, black elsewhere.
-    "$CONVERT" "$png" -alpha extract -fx 'u>=0.5?1:0' -depth 8 "$tmp/$name.mask.png"
+    "${CONVERT[@]}" "$png" -alpha off -fill 'rgb(254,0,254)' -opaque 'rgb(255,0,255)' "$tmp/$name.rgb.png"
+    # Hard mask: white where alpha is 128 or more of 255, black elsewhere.
+    "${CONVERT[@]}" "$png" -alpha extract -threshold 50% -depth 8 "$tmp/$name.mask.png"
     # Cut the colour with the mask and fill the holes with magenta.
-    "$CONVERT" "$tmp/$name.rgb.png" "$tmp/$name.mask.png" -alpha off \
+    "${CONVERT[@]}" "$tmp/$name.rgb.png" "$tmp/$name.mask.png" -alpha off \
         -compose CopyOpacity -composite \
         -background 'rgb(255,0,255)' -alpha remove -alpha off \
         -depth 8 -type TrueColor "BMP3:$out/$name.bmp"
@@ -106,19 +112,29 @@ done
 
 # The backdrop: opaque, baseline JPEG.
 render "$src/background.svg" 640 480 "$tmp/background.png"
-"$CONVERT" "$tmp/background.png" -background black -alpha remove -alpha off \
+"${CONVERT[@]}" "$tmp/background.png" -background black -alpha remove -alpha off \
     -interlace none -sampling-factor 2x2 -quality 90 "JPEG:$out/background.jpg"
 
-# Sanity check of what was written.
+# A little-endian number of N bytes at OFFSET of a file.
+number_at() {
+    od -An -t "u$3" -j "$2" -N "$3" "$1" | tr -d ' '
+}
+
+# Sanity check of what was written, read from the files themselves: each
+# sprite a classic BMP (40-byte header, 24 bits a pixel, uncompressed) of
+# its size.
 for entry in "${sprites[@]}"; do
     read -r name w h <<<"$entry"
-    got=$("$IDENTIFY" -format '%m %wx%h %[channels]' "$out/$name.bmp")
-    case "$got" in
-        "BMP3 ${w}x${h} srgb"|"BMP3 ${w}x${h} rgb") ;;
-        *) echo "$0: $out/$name.bmp is '$got', expected BMP3 ${w}x${h} rgb" >&2; exit 1 ;;
-    esac
+    bmp=$out/$name.bmp
+    got="$(head -c 2 "$bmp") header $(number_at "$bmp" 14 4), $(number_at "$bmp" 18 4)x$(number_at "$bmp" 22 4),"
+    got+=" $(number_at "$bmp" 28 2) bits, compression $(number_at "$bmp" 30 4)"
+    expected="BM header 40, ${w}x${h}, 24 bits, compression 0"
+    if [ "$got" != "$expected" ]; then
+        echo "$0: $bmp is '$got', expected '$expected'" >&2
+        exit 1
+    fi
 done
-got=$("$IDENTIFY" -format '%m %wx%h' "$out/background.jpg")
+got=$("${IDENTIFY[@]}" -format '%m %wx%h' "$out/background.jpg")
 if [ "$got" != "JPEG 640x480" ]; then
     echo "$0: $out/background.jpg is '$got'" >&2
     exit 1

@@ -186,7 +186,7 @@ void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, floa
     }
     sk.image_other = load_bmp(gun_path, nullptr);
     if (!sk.image_other) {
-        exit_with_message("Could't load shipood machine gun file %s", gun_path);
+        exit_with_message("Couldn't load shipood machine gun file %s", gun_path);
     }
     sk.x = 0.0f;
     sk.y = 0.0f;

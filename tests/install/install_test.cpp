@@ -282,6 +282,8 @@ long file_size(const std::string& path)
 
 TEST(Install, DebPackagesUnpackedRunAndPassTheirChecks)
 {
+    if (access(SOURCE_DIR "/debian/control", R_OK) != 0)
+        GTEST_SKIP() << "no debian/ in this tree (a release tarball): no packages to build";
     Scratch scratch;
     // dpkg-buildpackage on a copy of the tree, without the tests (they are
     // this suite); the script names the packages, one a line.
@@ -331,7 +333,7 @@ TEST(Install, DebPackagesUnpackedRunAndPassTheirChecks)
          true},
         {"appstreamcli",
          "appstreamcli validate --no-net "
-             + shell_quoted(root + "/usr/share/metainfo/org.dorvanel.Dorvanel.metainfo.xml"),
+             + shell_quoted(root + "/usr/share/metainfo/org.dorvanel.dorvanel.metainfo.xml"),
          false},
         {"man",
          "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "

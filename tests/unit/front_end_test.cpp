@@ -2,6 +2,7 @@
 // credits' timing, and what follows the end of a game.
 #include "play_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,6 +138,7 @@ TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
         if (roll.step > 80) saw_same_picture_leaving = roll.picture == kinds[SKARVEL_KIND].image;
     }
     EXPECT_TRUE(saw_same_picture_leaving);
+    EXPECT_EQ(ticks, 80 + 90 + (320 + kinds[9].image->w + 3) / 4 + 1) << "Skarvel's roll";
     int goodbye = 1;
     while (!roll.done) {
         advance_credits_roll(roll, 640, false, nullptr);

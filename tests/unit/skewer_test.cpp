@@ -6,6 +6,8 @@
 #include "play/shots.h"
 #include "play/skewer.h"
 
+#include <algorithm>
+
 namespace {
 
 using Skewering = PlayTest;

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -41,6 +42,102 @@
 namespace {
 
 Display* display = nullptr;
+
+// The watchdog: a test still running at its deadline, or a test program not
+// ended soon after its last test, is ended here with what it was waiting
+// for, not held silently until ctest's time-out (300 s a test). Its state is
+// plain characters: it is read while the program's statics are destroyed.
+constexpr double TEST_DEADLINE_MS = 270000;
+constexpr double EXIT_DEADLINE_MS = 20000;
+std::mutex watch_mutex;
+char watched_test[256] = "";       // the running test, "" between tests
+char waiting_for[512] = "nothing"; // what the harness waits for now
+double watch_since_ms = -1;        // the test's start, or the program's end
+bool program_ended = false;
+int watched_game = -1;             // the game's process, while it runs
+
+void set_watch(char* field, size_t size, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    snprintf(field, size, "%s", text.c_str());
+}
+
+// Names what the harness waits for while it lives.
+class Awaiting {
+public:
+    explicit Awaiting(const std::string& what) : before_(waiting_for)
+    {
+        set_watch(waiting_for, sizeof waiting_for, what);
+    }
+    ~Awaiting() { set_watch(waiting_for, sizeof waiting_for, before_); }
+
+private:
+    std::string before_;
+};
+
+class Watchdog : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        std::lock_guard<std::mutex> lock(watch_mutex);
+        snprintf(watched_test, sizeof watched_test, "%s.%s", info.test_suite_name(), info.name());
+        watch_since_ms = now_ms();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::lock_guard<std::mutex> lock(watch_mutex);
+        watched_test[0] = '\0';
+        watch_since_ms = -1;
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        std::lock_guard<std::mutex> lock(watch_mutex);
+        program_ended = true;
+        watch_since_ms = now_ms();
+    }
+};
+
+// Looks ten times a second; past a deadline it says what was awaited and
+// ends the program (the game and the X server go with it: they die with
+// the thread that started them).
+void watch()
+{
+    for (;;) {
+        sleep_ms(100);
+        std::lock_guard<std::mutex> lock(watch_mutex);
+        if (watch_since_ms < 0) continue;
+        double ran = now_ms() - watch_since_ms;
+        if (program_ended ? ran < EXIT_DEADLINE_MS : ran < TEST_DEADLINE_MS) continue;
+        fprintf(stderr, "\nwatchdog: %s %s %.0f s; it was waiting for %s",
+                program_ended ? "the test program" : watched_test,
+                program_ended ? "has not ended" : "still runs after", ran / 1000, waiting_for);
+        if (watched_game > 0) {
+            std::string stat = read_text("/proc/" + std::to_string(watched_game) + "/stat");
+            size_t end = stat.rfind(')');
+            fprintf(stderr, "; the game, process %d, in state %c", watched_game,
+                    end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?');
+        }
+        fprintf(stderr, "\n");
+        _exit(program_ended ? 2 : 1);
+    }
+}
+
+void set_watch_game(int pid)
+{
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    watched_game = pid;
+}
+
+void start_watchdog()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (test) Watchdog().OnTestStart(*test);  // the test that is running now
+        std::thread(watch).detach();
+    });
+}
 
 void link_to(const std::string& target, const std::string& link)
 {
@@ -50,6 +147,7 @@ void link_to(const std::string& target, const std::string& link)
 
 int run_command(const std::string& command)
 {
+    Awaiting awaiting("the command " + command);
     return system(command.c_str());
 }
 
@@ -75,6 +173,7 @@ void Shot::save_png(const std::string& name) const
 
 GameRun::GameRun()
 {
+    start_watchdog();
     display = open_virtual_display();
     dir_ = make_scratch_dir("dorvanel-window");
     DIR* game = opendir(GAME_DIR);
@@ -105,9 +204,11 @@ GameRun::~GameRun()
 {
     end_error_reader();
     report_x_errors();
-    if (pid_ > 0 && running()) {
+    if (pid_ > 0) {  // running, or ended and not yet reaped
+        Awaiting awaiting("the game to be reaped after SIGKILL");
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
+        set_watch_game(-1);
     }
     umount2((dir_ + "/disk").c_str(), MNT_DETACH);  // a small disk a failed test left mounted
     remove_scratch_dir(dir_);
@@ -164,6 +265,7 @@ void GameRun::start(const std::string& program, const std::vector<std::string>& 
         execvp(program.c_str(), argv.data());
         _exit(127);
     }
+    set_watch_game(pid_);
     if (error_pipe_[1] >= 0) {  // the game holds the writing end alone
         close(error_pipe_[1]);
         error_pipe_[1] = -1;
@@ -185,13 +287,14 @@ void GameRun::end_error_reader()
 }
 
 // Reaps the game once it has ended, keeping its exit status for wait_exit.
-bool GameRun::ended()
+bool GameRun::reap()
 {
     int status = 0;
     if (pid_ <= 0) return true;
     if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
     pid_ = -1;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    set_watch_game(-1);
     return true;
 }
 
@@ -238,6 +341,7 @@ bool drawn(const Shot& s)
 
 bool GameRun::wait_for_window(int timeout_ms)
 {
+    Awaiting awaiting("the game's window to show its first frame");
     bool shown = false;
     wait_until(
         [&] {
@@ -255,7 +359,12 @@ bool GameRun::wait_for_window(int timeout_ms)
 
 int GameRun::wait_exit(int timeout_ms)
 {
+    Awaiting awaiting("the game to exit");
+    const double from = now_ms();
     if (!wait_until([&] { return ended(); }, timeout_ms)) return -1;
+    // Its status comes when its last thread has gone.
+    const double left = std::max(timeout_ms - (now_ms() - from), 1000.0);
+    if (!wait_until([&] { return reap(); }, static_cast<int>(left))) return -1;
     window_gone();
     return status_;
 }
@@ -298,6 +407,14 @@ void for_each_thread(int pid, const std::function<void(int, char, long)>& each)
 }
 
 }  // namespace
+
+// The game has ended once it is reaped, or once its main thread is a
+// zombie: it has exited and the kernel is still ending its other threads (a
+// thread finishing a write to a slow disk holds the reaping back).
+bool GameRun::ended()
+{
+    return reap() || process_state(pid_) == 'Z';
+}
 
 bool GameRun::waiting_on_disk() const
 {
@@ -557,6 +674,7 @@ Shot GameRun::wait_for_shot_of(const ScreenRect& region,
                                const std::function<bool(const Shot&)>& holds,
                                const std::string& what, int timeout_ms)
 {
+    Awaiting awaiting(what);
     Shot s;
     double start = now_ms();
     if (wait_until([&] { return holds(s = shot_of(region)); }, timeout_ms)) return s;
@@ -645,7 +763,7 @@ std::string GameRun::small_disk()
     if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
         return "";
     for (const char* name : {"dorvaneldata.dat", "images.dat", "images", "audio", "icon.argb"})
-        symlink((std::string(GAME_DIR) + "/" + name).c_str(), (disk + "/" + name).c_str());
+        link_to(std::string(GAME_DIR) + "/" + name, disk + "/" + name);
     cwd_ = disk;
     return disk;
 }
@@ -676,6 +794,7 @@ void GameRun::destroy_window()
 
 double GameRun::kill_x_server(int signal_number, int timeout_ms)
 {
+    Awaiting awaiting("the X server to end, then the game");
     end_virtual_display(signal_number);
     double from = now_ms();
     bool gone = wait_until([&] { return ended(); }, timeout_ms);
@@ -868,6 +987,7 @@ bool wait_for_selected(GameRun& game, int item, int timeout_ms)
 
 bool wait_for_menu(GameRun& game, int timeout_ms)
 {
+    Awaiting awaiting("the menu");
     bool ok = wait_until([&] { return showing_menu(game.shot()); }, timeout_ms);
     if (!ok) ADD_FAILURE() << "waited " << timeout_ms << " ms for the menu";
     return ok;

@@ -171,6 +171,7 @@ public:
     bool wait_for_message(int timeout_ms);
 
 private:
+    bool reap();
     bool ended();
     void window_gone();
     void focus_game();
@@ -178,7 +179,7 @@ private:
     std::string dir_;
     std::string cwd_;
     int pid_ = -1;
-    int status_ = -1;  // the exit status, once ended() has reaped the game
+    int status_ = -1;  // the exit status, once reap() has reaped the game
     int error_pipe_[2] = {-1, -1};
     unsigned long window_ = 0;
 };

@@ -43,21 +43,21 @@ void stop_servers(int signal_number)
 {
     if (display) XCloseDisplay(display);
     display = nullptr;
-    if (xvfb_pid > 0) {
-        kill(xvfb_pid, signal_number);
-        waitpid(xvfb_pid, nullptr, 0);
-    }
+    end_server(xvfb_pid, signal_number);
     xvfb_pid = -1;
-    if (openbox_pid > 0) {
-        kill(openbox_pid, SIGTERM);
-        waitpid(openbox_pid, nullptr, 0);
-    }
+    end_server(openbox_pid, SIGTERM);
     openbox_pid = -1;
 }
 
+// At the test program's exit the server goes without a goodbye: the
+// connection closes with the process.
 void stop_xvfb()
 {
-    stop_servers(SIGTERM);
+    display = nullptr;
+    end_server(xvfb_pid, SIGTERM);
+    xvfb_pid = -1;
+    end_server(openbox_pid, SIGTERM);
+    openbox_pid = -1;
 }
 
 // Starts openbox on the display and waits until it has started: it names
@@ -127,6 +127,28 @@ int record_x_error(Display* d, XErrorEvent* e)
 }
 
 }  // namespace
+
+// The X server only looks for a termination request between two waits: a
+// SIGTERM that lands after its last look and before it sleeps leaves it
+// asleep until some client speaks, which at a test program's exit none
+// does (a waitpid without end, until ctest's time-out). So the signal is
+// sent again every 100 ms, and after 5 s the server is killed.
+void end_server(int pid, int signal_number)
+{
+    if (pid <= 0) return;
+    constexpr int RESEND_MS = 100, GIVE_UP_MS = 5000;
+    for (int waited = 0; waited < GIVE_UP_MS; waited += RESEND_MS) {
+        kill(pid, signal_number);
+        for (int ms = 0; ms < RESEND_MS; ms += 5) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+            sleep_ms(5);
+        }
+    }
+    fprintf(stderr, "process %d did not end in %d ms of signal %d: killed\n", pid, GIVE_UP_MS,
+            signal_number);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
 
 void sleep_ms(int ms)
 {
@@ -203,7 +225,7 @@ Display* open_virtual_display()
     while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (number.empty()) {
-        waitpid(xvfb_pid, nullptr, 0);
+        end_server(xvfb_pid, SIGKILL);
         throw std::runtime_error("cannot start Xvfb");
     }
     std::string name = ":" + number;

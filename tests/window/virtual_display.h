@@ -38,6 +38,10 @@ private:
     Display* display_;
     int before_;
 };
+// Ends a child X server (or window manager) with the signal and reaps it,
+// within 5 s whatever the load: the signal is sent again until it goes,
+// then SIGKILL.
+void end_server(int pid, int signal_number);
 // Process id of the virtual X server, -1 before it runs.
 int virtual_display_pid();
 // The pixels of a window as 0xRRGGBB.
