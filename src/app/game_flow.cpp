@@ -263,7 +263,6 @@ void finish_game()
 
 void shut_down()
 {
-    keep_settings();
     stop_display_watch();
     clear_keybuf();
     if (datafile) {
@@ -293,4 +292,5 @@ void shut_down()
     stop_presenting();
     stop_music();
     save_high_scores();
+    keep_settings();  // after the table, which matters more
 }
