@@ -92,8 +92,8 @@ FUZZ_SECONDS ?= 600
 fuzz:
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVANEL_SANITIZE=address,undefined -DDORVANEL_FUZZ=ON >/dev/null
-	@cmake --build $(BUILD)-asan -j $(JOBS) --target fuzz_high_scores fuzz_heads_ini
-	for parser in high_scores heads_ini; do \
+	@cmake --build $(BUILD)-asan -j $(JOBS) --target fuzz_high_scores fuzz_heads_ini fuzz_settings
+	for parser in high_scores heads_ini settings; do \
 	  $(BUILD)-asan/tests/fuzz_$$parser -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    $(BUILD)-asan/fuzz-corpus/$$parser tests/fuzz/seeds/$$parser || exit 1; \
 	done

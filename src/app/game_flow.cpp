@@ -28,6 +28,7 @@
 #include "play/audio.h"
 #include "play/falling.h"
 #include "play/game_loop.h"
+#include "play/kept_settings.h"
 #include "play/shots.h"
 #include "play/skewer.h"
 
@@ -120,7 +121,8 @@ void start_up()
     }
     install_stop_signals();
     end_lock_waits_when(close_requested);
-    open_first_mode();
+    const GameSettings& kept = load_kept_settings();
+    open_first_mode(kept.scale, kept.full_screen);
 
     install_timer();
     install_refresh_pace();
@@ -154,7 +156,7 @@ void start_up()
     make_play_panels();
 
     load_audio();
-    set_starting_volumes();
+    restore_kept_sound();
 }
 
 void run_game_flow()
@@ -290,4 +292,5 @@ void shut_down()
     stop_presenting();
     stop_music();
     save_high_scores();
+    keep_settings();  // after the table, which matters more
 }

@@ -15,6 +15,7 @@
 #include "frontend/options_screen.h"
 #include "frontend/password_entry.h"
 #include "play/audio.h"
+#include "play/kept_settings.h"
 
 const char* const MENU_ITEMS[MENU_ITEM_COUNT] = {"New Game", "Password", "High Scores",
                                                  "Options", "Exit"};
@@ -76,6 +77,7 @@ int activate(int item)
     }
     case ITEM_OPTIONS:
         run_options_screen();
+        keep_settings();
         break;
     }
     return STAY_IN_MENU;
@@ -223,6 +225,7 @@ int run_main_menu()
         }
         case KEY_S:
             toggle_sound();
+            keep_settings();
             break;
         case KEY_F1:
             show_how_to_play();

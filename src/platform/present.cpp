@@ -36,6 +36,7 @@ constexpr int MAX_RECTS = 32;  // more and the rest join the last one
 
 int desktop_w = SCREEN_W_PX, desktop_h = SCREEN_H_PX;
 int scale_of_window = 1;
+int chosen_scale = 0;            // the player's choice, 0 while there is none
 int shown_scale = 1;             // each picture pixel is a shown_scale block on screen
 int origin_x = 0, origin_y = 0;  // where the picture's top left lies on screen
 bool full_screen = false;
@@ -276,11 +277,14 @@ int parse_scale(const char* text)
     return text[0] - '0';
 }
 
-void choose_window_scale()
+void choose_window_scale(int kept_scale)
 {
     read_desktop_size();
-    int chosen = parse_scale(getenv(SCALE_VARIABLE));
-    scale_of_window = chosen ? chosen : fitting_scale(desktop_w, desktop_h);
+    chosen_scale = (kept_scale >= MIN_SCALE && kept_scale <= MAX_SCALE) ? kept_scale : 0;
+    const int fitting = fitting_scale(desktop_w, desktop_h);
+    const int variable = parse_scale(getenv(SCALE_VARIABLE));
+    scale_of_window = variable ? variable
+                      : (chosen_scale && chosen_scale <= fitting) ? chosen_scale : fitting;
 }
 
 int window_scale()
@@ -297,6 +301,12 @@ bool window_scale_fits(int k)
 void set_window_scale(int k)
 {
     scale_of_window = std::clamp(k, MIN_SCALE, MAX_SCALE);
+    chosen_scale = scale_of_window;
+}
+
+int chosen_window_scale()
+{
+    return chosen_scale;
 }
 
 bool open_window()

@@ -18,13 +18,18 @@ int fitting_scale(int desktop_w, int desktop_h);
 // 1 to 4 from the text of DORVANEL_SCALE; 0 for anything else.
 int parse_scale(const char* text);
 
-// Chooses the window's scale at start-up: DORVANEL_SCALE, else what fits.
-void choose_window_scale();
+// Chooses the window's scale at start-up: DORVANEL_SCALE for this run,
+// else the scale the player chose in an earlier run (0 for none) where it
+// fits the desktop, else what fits.
+void choose_window_scale(int kept_scale);
 // The scale of the window, kept while the game runs full screen.
 int window_scale();
 // Whether a window of this scale fits the desktop.
 bool window_scale_fits(int k);
+// The player's choice of a scale (the keys 1 to 4), kept for later runs.
 void set_window_scale(int k);
+// The scale the player chose, in this run or an earlier one; 0 for none.
+int chosen_window_scale();
 
 // Opens the picture in a window at its scale, or full screen; false when
 // the library refuses the mode (nothing is shown then).

@@ -63,12 +63,12 @@ void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, in
 // desktop of 256 colours it draws at 32 bits and the library maps each
 // pixel to the desktop's colours: at 8 bits the game's translucent veils
 // would need a colour map of its own.
-void open_first_mode()
+void open_first_mode(int kept_scale, bool full_screen)
 {
     int depth = desktop_color_depth();
     set_color_depth(depth == 0 ? 16 : depth == 8 ? 32 : depth);
-    choose_window_scale();
-    if (!open_window() && !open_fallback_mode())
+    choose_window_scale(kept_scale);
+    if (!(full_screen && open_full_screen()) && !open_window() && !open_fallback_mode())
         exit_with_message("Unable to set any graphic mode\n%s\n", allegro_error);
     dress_window();
 }

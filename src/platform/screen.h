@@ -60,9 +60,10 @@ void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, in
 // The grey of the frames, made at each use.
 int col_frame_grey();
 
-// The first mode at start-up: the desktop's depth, a window at the scale
-// that fits, else the fallbacks; a fatal failure when none can be had.
-void open_first_mode();
+// The first mode at start-up: the desktop's depth, full screen when the
+// player left it so, else a window at the scale chosen (0: the scale that
+// fits), else the fallbacks; a fatal failure when none can be had.
+void open_first_mode(int kept_scale, bool full_screen);
 // The modes tried when no window can be had: the library's full screen at
 // 640x480, then its safe mode; the picture is shown unscaled there.
 bool open_fallback_mode();

@@ -102,10 +102,12 @@ void install_audio()
     report_missing_sound();
 }
 
-void set_starting_volumes()
+void restore_sound(int music, int effects, bool sound_on)
 {
-    music_volume = MUSIC_VOLUME_START;
-    effects_volume = EFFECTS_VOLUME_START;
+    music_volume = std::clamp(music, 0, VOLUME_MAX);
+    effects_volume = std::clamp(effects, 0, VOLUME_MAX);
+    music_enabled = sound_on && music_volume > 0;
+    effects_enabled = sound_on && effects_volume > 0;
     set_volume(effects_volume, music_volume);
 }
 

@@ -5,9 +5,10 @@
 
 #include <allegro.h>
 
+#include "assets/settings.h"
+
 constexpr int EFFECT_LOG_SIZE = 16;
 constexpr int VOLUME_STEP = 5;
-constexpr int VOLUME_MAX = 255;
 constexpr int MUSIC_VOLUME_START = 192;
 constexpr int EFFECTS_VOLUME_START = VOLUME_MAX;
 
@@ -43,8 +44,9 @@ void resume_music();
 // MIDI, digital sound alone, or nothing (one line on standard error says
 // what is missing). Fatal only when even "nothing" is refused.
 void install_audio();
-// Both volumes at their starting values.
-void set_starting_volumes();
+// Both volumes and the S switch as the last run left them; a sound whose
+// volume is 0 stays off, as it does when turned down to 0.
+void restore_sound(int music, int effects, bool sound_on);
 // The volume steps of Left and Right in the options; each sets the
 // library's volume and, at 0, switches that sound off (and back on when
 // raised from 0).

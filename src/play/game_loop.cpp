@@ -13,6 +13,7 @@
 #include "platform/pacing.h"
 #include "platform/screen.h"
 #include "play/audio.h"
+#include "play/kept_settings.h"
 #include "play/falling.h"
 #include "play/play_stats.h"
 #include "play/shots.h"
@@ -134,6 +135,7 @@ void run_logic_tick(const PlayKeys& keys)
     if (held.s && !sound_key_latch) {
         sound_key_latch = true;
         toggle_sound();
+        keep_settings();
     } else if (!held.s && sound_key_latch) {
         sound_key_latch = false;
     }

@@ -88,6 +88,7 @@ Capture capture_in_this_process(const std::string& scratch, const std::string& p
         << "pcm.cap { type file; slave.pcm \"null\"; file \"" << capture
         << "\"; format \"wav\"; }\n";
     setenv("HOME", scratch.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");  // no player's settings: the starting volumes
     setenv("ALLEGRO", patch_dir.c_str(), 1);  // the MIDI patch set lies there, not beside this test
     // The game's files, seen from the scratch folder, so that its high.dat
     // is written there and not into the game's own folder.

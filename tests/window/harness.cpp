@@ -252,6 +252,7 @@ void GameRun::start(const std::string& program, const std::vector<std::string>& 
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that crashed
         if (chdir(cwd_.empty() ? dir_.c_str() : cwd_.c_str()) != 0) _exit(126);
         setenv("HOME", (dir_ + "/home").c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");  // the settings file lands in the scratch home too
         setenv("PATH", (dir_ + "/bin:" + getenv("PATH")).c_str(), 1);
         int out = open((dir_ + "/stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = error_pipe_[1] >= 0

@@ -1,0 +1,50 @@
+// The player's settings kept between runs in "settings.ini" under
+// $XDG_CONFIG_HOME/dorvanel (~/.config/dorvanel): its lines, and the file's
+// reading and writing. play/kept_settings gathers and applies the values.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+constexpr int VOLUME_MAX = 255;                 // the sound library's loudest; volumes run 0 to this
+constexpr int SETTINGS_FILE_MAX_BYTES = 4096;   // a longer file is none of ours
+constexpr int SETTINGS_LINE_MAX_BYTES = 200;    // a longer line is none of ours
+extern const char* const SETTINGS_FILE;         // "settings.ini"
+
+struct GameSettings {
+    int scale = 0;              // the window's whole scale 1 to 4; 0 while none was chosen
+    bool full_screen = false;
+    int music_volume = 0;       // 0 to VOLUME_MAX
+    int effects_volume = 0;     // 0 to VOLUME_MAX
+    bool sound_on = true;       // the S key's switch
+    bool operator==(const GameSettings& o) const
+    {
+        return scale == o.scale && full_screen == o.full_screen && music_volume == o.music_volume
+               && effects_volume == o.effects_volume && sound_on == o.sound_on;
+    }
+};
+
+// Reads the lines of a settings file into `settings`: each value it can
+// read replaces the one there, the rest stay. Blank lines, comments ("#" or
+// ";" first) and keys of no setting of ours are passed over. 0 when every
+// line was read, else the number of the first that was not (a line with no
+// "=", a value out of range, a NUL, a line too long); -1 for a text longer
+// than SETTINGS_FILE_MAX_BYTES, of which nothing is taken.
+int parse_settings(const char* text, size_t length, GameSettings& settings);
+// The whole file for these settings, a comment line first; its length.
+int format_settings(const GameSettings& settings, char* text, int size);
+// Where the file is: $XDG_CONFIG_HOME/dorvanel/settings.ini, or
+// $HOME/.config/dorvanel/settings.ini when XDG_CONFIG_HOME is unset or not
+// an absolute path; "" when HOME is no absolute path either.
+std::string settings_path();
+
+// Reads the file into `settings` (missing: they stay as they are). A file
+// that cannot be read, is not a regular file, is too long or has a line
+// that is not ours gives what it can, is told in one line on standard error
+// and is never written over in this run. False then.
+bool load_settings(const std::string& path, GameSettings& settings);
+// Writes the whole file anew: a new file beside it (its folders made when
+// missing) renamed over the old one. Nothing is written when the file read
+// at load was not ours to rewrite, or holds these settings already. False,
+// with one line on standard error, when the write failed.
+bool save_settings(const std::string& path, const GameSettings& settings);

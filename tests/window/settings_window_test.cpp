@@ -1,0 +1,230 @@
+// The settings kept in ~/.config/dorvanel/settings.ini: a scale, full
+// screen, the volumes and the S switch chosen in one run are in force in the
+// next; a file the game cannot read starts it with the defaults, one line on
+// standard error, and is left as it was.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+std::string settings_file(const GameRun& game)
+{
+    return game.dir() + "/home/.config/dorvanel/settings.ini";
+}
+
+// Width of the red volume bar of the options' row (0 music, 1 effects): the
+// run of pixels from its left end that differ from the background.
+int bar_width(const Shot& s, int item)
+{
+    BITMAP* bg = GameArt::get().background;
+    int y = options_row_y(item, text_height(GameArt::get().primary)) + 5 + 6;
+    int w = 0;
+    while (w < 100 && !(s.at(VOLUME_BAR_X + w, y) == pixel_of(bg, VOLUME_BAR_X + w, y))) ++w;
+    return w;
+}
+
+// Waits until the options screen shows both bars at these widths (a
+// quarter of each volume).
+void expect_bars(GameRun& game, int music, int effects)
+{
+    game.wait_for_shot_of(OPTIONS_AREA,
+                          [&](const Shot& s) {
+                              return bar_width(s, 0) == music && bar_width(s, 1) == effects;
+                          },
+                          "the volume bars " + std::to_string(music) + " and " +
+                              std::to_string(effects) + " wide");
+}
+
+bool window_is(GameRun& game, int w, int h)
+{
+    return wait_until([&] {
+        PictureGeometry g = game.picture();
+        return g.window_w == w && g.window_h == h;
+    });
+}
+
+bool file_says(const GameRun& game, const std::string& line)
+{
+    return wait_for_file(settings_file(game), [&](const std::string& text) {
+        return text.find("\n" + line + "\n") != std::string::npos;
+    });
+}
+
+// The RMS of the next quarter seconds of sound the game mixes.
+double rms_of_next(GameRun& game, int quarter_seconds)
+{
+    size_t from = game.captured_bytes();
+    EXPECT_TRUE(wait_until([&] {
+        return game.captured_bytes() >= from + quarter_seconds * QUARTER_SECOND_BYTES;
+    })) << "the capture stopped at " << game.captured_bytes();
+    return game.captured_rms(from, game.captured_bytes());
+}
+
+void start_to_menu(GameRun& game)
+{
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    ASSERT_TRUE(wait_for_menu(game));
+}
+
+TEST(SettingsWindow, AScaleFullScreenTheVolumesAndSoundOffChosenInOneRunHoldInTheNext)
+{
+    VirtualDesktop desktop(1920, 1080, false);
+    GameRun game;
+    start_to_menu(game);
+    ASSERT_TRUE(window_is(game, 1280, 960));  // the scale that fits, none chosen yet
+    EXPECT_GT(rms_of_next(game, 4), 0.0);     // the menu's tune plays
+
+    choose(game, 3);
+    expect_bars(game, 48, 63);
+    for (int i = 0; i < 4; ++i) game.tap("Left");  // music 192 - 20
+    game.tap("Down");
+    for (int i = 0; i < 2; ++i) game.tap("Left");  // effects 255 - 10
+    expect_bars(game, 43, 61);
+    game.tap("Down");
+    game.tap("1");
+    ASSERT_TRUE(window_is(game, 640, 480));
+    game.tap("Left");
+    ASSERT_TRUE(window_is(game, 1920, 1080));
+    game.tap("Down");
+    game.tap("Return");  // Back: leaving the options writes the file
+    EXPECT_TRUE(file_says(game, "display=fullscreen"));
+    EXPECT_EQ(read_text(settings_file(game)),
+              "# Dorvanel's settings, written by the game when they change.\n"
+              "scale=1\ndisplay=fullscreen\nmusic_volume=172\neffects_volume=245\nsound=on\n");
+    ASSERT_TRUE(wait_for_menu(game));
+    game.tap("s");  // S writes it at once
+    EXPECT_TRUE(file_says(game, "sound=off"));
+    game.press_close_button();
+    ASSERT_EQ(game.wait_exit(), 0);
+
+    // The next run opens full screen, silent, at the volumes chosen, and
+    // its window comes back at the scale chosen.
+    start_to_menu(game);
+    EXPECT_TRUE(window_is(game, 1920, 1080));
+    EXPECT_EQ(game.picture().scale, 2);
+    rms_of_next(game, 2);  // what the last run left in the capture drains
+    EXPECT_EQ(rms_of_next(game, 6), 0.0);
+    choose(game, 3);
+    expect_bars(game, 43, 61);
+    game.tap("Down");
+    game.tap("Down");
+    game.tap("Left");
+    EXPECT_TRUE(window_is(game, 640, 480));
+    game.tap("Down");
+    game.tap("Return");
+    EXPECT_TRUE(file_says(game, "display=window"));
+    game.press_close_button();
+    ASSERT_EQ(game.wait_exit(), 0);
+    EXPECT_EQ(read_text(settings_file(game)),
+              "# Dorvanel's settings, written by the game when they change.\n"
+              "scale=1\ndisplay=window\nmusic_volume=172\neffects_volume=245\nsound=off\n");
+
+    // DORVANEL_SCALE wins for one run and is not kept; S in play is kept.
+    setenv("DORVANEL_SCALE", "2", 1);
+    game.start();
+    unsetenv("DORVANEL_SCALE");
+    ASSERT_TRUE(game.wait_for_window());
+    EXPECT_TRUE(window_is(game, 1280, 960));
+    ASSERT_TRUE(wait_for_menu(game));
+    choose(game, 0);
+    game.wait_for_shot(in_play, "play");
+    game.hold("s", 200);
+    EXPECT_TRUE(file_says(game, "sound=on"));
+    EXPECT_TRUE(file_says(game, "scale=1"));
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+    EXPECT_EQ(read_text(game.dir() + "/stderr.log").find("settings"), std::string::npos);
+}
+
+// Names in a folder, "." and ".." left out.
+std::vector<std::string> names_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+int lines_naming(const std::string& text, const std::string& word)
+{
+    int n = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        n += text.substr(start, end - start).find(word) != std::string::npos;
+        start = end + 1;
+    }
+    return n;
+}
+
+TEST(SettingsWindow, AFileTheGameCannotReadStartsItWithDefaultsAndIsLeftAsItWas)
+{
+    enum Kind { TEXT, FIFO, FOLDER };
+    std::string junk(1 << 20, '\0');
+    for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919 + 13) % 251);
+    struct Case { const char* name; Kind kind; std::string content; } cases[] = {
+        {"garbage", TEXT, "scale=1\x01\xfe\ndisplay fullscreen\n\x7f\x7f\n"},
+        {"values out of range", TEXT, "scale=9\nmusic_volume=300\neffects_volume=-4\nsound=yes\n"},
+        {"1 MB of junk", TEXT, junk},
+        {"a line far too long", TEXT, "music_volume=" + std::string(3000, '1') + "\n"},
+        {"a FIFO", FIFO, ""},
+        {"a folder", FOLDER, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun game;
+        const std::string folder = game.dir() + "/home/.config/dorvanel";
+        ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+        const std::string path = settings_file(game);
+        if (c.kind == FIFO) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        } else if (c.kind == FOLDER) {
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        } else {
+            FILE* f = fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            fwrite(c.content.data(), 1, c.content.size(), f);
+            fclose(f);
+        }
+        start_to_menu(game);
+        EXPECT_TRUE(window_is(game, 640, 480));
+        choose(game, 3);
+        expect_bars(game, 48, 63);  // the starting volumes
+        game.tap("Left");
+        expect_bars(game, 46, 63);
+        for (int i = 0; i < 3; ++i) game.tap("Down");
+        game.tap("Return");
+        ASSERT_TRUE(wait_for_menu(game));
+        game.tap("s");
+        game.press_close_button();
+        EXPECT_EQ(game.wait_exit(), 0);
+
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        if (c.kind == FIFO) {
+            EXPECT_TRUE(S_ISFIFO(after.st_mode));
+        } else if (c.kind == FOLDER) {
+            EXPECT_TRUE(S_ISDIR(after.st_mode));
+        } else {
+            EXPECT_TRUE(read_text(path) == c.content) << "the file was changed";
+        }
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"settings.ini"});
+        const std::string errors = read_text(game.dir() + "/stderr.log");
+        EXPECT_EQ(lines_naming(errors, "settings.ini"), 1) << errors;
+    }
+}
+
+}  // namespace
