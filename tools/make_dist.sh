@@ -23,10 +23,12 @@ tarball=$out/$name.tar.xz
 
 list=$(mktemp)
 trap 'rm -f "$list" "$tarball.new"' EXIT
-if git -C "$here" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git -C "$here" ls-files -z --cached
+# (Whoever owns the tree: a second build as another user lists the same files.)
+git=(git -c safe.directory='*' -C "$here")
+if "${git[@]}" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    "${git[@]}" ls-files -z --cached
 else
-    (cd "$here" && find . \( -name .git -o -name 'build*' -o -name 'obj-*' -o -name debian \) -prune \
+    (cd "$here" && find . \( -path ./.git -o -path './build*' -o -path './obj-*' -o -path ./debian \) -prune \
         -o \( -type f -o -type l \) -printf '%P\0')
 fi | grep -zv '^debian/' > "$list" || true
 [ -s "$list" ] || { echo "$0: no files to put in the tarball" >&2; exit 1; }
