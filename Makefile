@@ -73,7 +73,8 @@ test-checked:
 	  -DDORVANEL_SANITIZE=address,undefined -DDORVANEL_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(TEST_JOBS) -E '^fuzz_'
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -R '^fuzz_'
+# The fuzzers side by side: each runs for its own half minute.
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(TEST_JOBS) -R '^fuzz_'
 	@cmake -S . -B $(BUILD)-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVANEL_SANITIZE=thread >/dev/null
 	@cmake --build $(BUILD)-tsan -j $(JOBS) --target unit_tests video_tests
