@@ -44,9 +44,13 @@ Display* display = nullptr;
 
 // The watchdog: a test still running at its deadline, or a test program not
 // ended soon after its last test, is ended here with what it was waiting
-// for, not held silently until ctest's time-out (300 s a test). Its state is
-// plain characters: it is read while the program's statics are destroyed.
-constexpr double TEST_DEADLINE_MS = 270000;
+// for, not held silently until ctest's time-out (300 s a window test, 900 s
+// an install test, which sets its own deadline). Its state is plain
+// characters: it is read while the program's statics are destroyed.
+#ifndef TEST_DEADLINE_S
+#define TEST_DEADLINE_S 270
+#endif
+constexpr double TEST_DEADLINE_MS = TEST_DEADLINE_S * 1000.0;
 constexpr double EXIT_DEADLINE_MS = 20000;
 std::mutex watch_mutex;
 char watched_test[256] = "";       // the running test, "" between tests
