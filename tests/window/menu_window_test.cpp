@@ -92,6 +92,12 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
         labels.insert(labels.end(), ink.begin(), ink.end());
     }
     ASSERT_TRUE(wait_for_menu(game));
+    // A frame's rectangles reach the screen one after another, the title's
+    // before the items': the first look may catch the table's last frame
+    // half replaced. Once one picture is whole, every one after must be.
+    game.wait_for_shot(
+        [&](const Shot& s) { return background_match(s, 210, 210, 390, 250, labels) > 0.999; },
+        "the menu's items over a clean background");
     for (int i = 0; i < 12; ++i) {
         Shot s = game.shot();
         if (i == 0) s.save_png("after-high-scores");
