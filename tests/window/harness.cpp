@@ -45,9 +45,13 @@ Display* display = nullptr;
 
 // The watchdog: a test still running at its deadline, or a test program not
 // ended soon after its last test, is ended here with what it was waiting
-// for, not held silently until ctest's time-out (300 s a test). Its state is
-// plain characters: it is read while the program's statics are destroyed.
-constexpr double TEST_DEADLINE_MS = 270000;
+// for, not held silently until ctest's time-out (300 s a window test, 900 s
+// an install test, which sets its own deadline). Its state is plain
+// characters: it is read while the program's statics are destroyed.
+#ifndef TEST_DEADLINE_S
+#define TEST_DEADLINE_S 270
+#endif
+constexpr double TEST_DEADLINE_MS = TEST_DEADLINE_S * 1000.0;
 constexpr double EXIT_DEADLINE_MS = 20000;
 std::mutex watch_mutex;
 char watched_test[256] = "";       // the running test, "" between tests
@@ -55,6 +59,7 @@ char waiting_for[512] = "nothing"; // what the harness waits for now
 double watch_since_ms = -1;        // the test's start, or the program's end
 bool program_ended = false;
 int watched_game = -1;             // the game's process, while it runs
+double test_deadline_ms = TEST_DEADLINE_MS;  // the running test's, see allow_test_time
 
 void set_watch(char* field, size_t size, const std::string& text)
 {
@@ -82,6 +87,7 @@ public:
         std::lock_guard<std::mutex> lock(watch_mutex);
         snprintf(watched_test, sizeof watched_test, "%s.%s", info.test_suite_name(), info.name());
         watch_since_ms = now_ms();
+        test_deadline_ms = TEST_DEADLINE_MS;
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
@@ -107,7 +113,7 @@ void watch()
         std::lock_guard<std::mutex> lock(watch_mutex);
         if (watch_since_ms < 0) continue;
         double ran = now_ms() - watch_since_ms;
-        if (program_ended ? ran < EXIT_DEADLINE_MS : ran < TEST_DEADLINE_MS) continue;
+        if (program_ended ? ran < EXIT_DEADLINE_MS : ran < test_deadline_ms) continue;
         fprintf(stderr, "\nwatchdog: %s %s %.0f s; it was waiting for %s",
                 program_ended ? "the test program" : watched_test,
                 program_ended ? "has not ended" : "still runs after", ran / 1000, waiting_for);
@@ -1111,6 +1117,12 @@ double now_ms()
     return std::chrono::duration<double, std::milli>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void allow_test_time(int seconds)
+{
+    std::lock_guard<std::mutex> lock(watch_mutex);
+    test_deadline_ms = seconds * 1000.0;
 }
 
 bool wait_until(const std::function<bool()>& holds, int timeout_ms)

@@ -91,11 +91,13 @@ TEST(MenuWindow, HighScoreTableShowsTheDefaultsAndLeavesNoRemnant)
         labels.insert(labels.end(), ink.begin(), ink.end());
     }
     ASSERT_TRUE(wait_for_menu(game));
-    game.shot().save_png("after-high-scores");
-    // Watched for a while: no picture shows a remnant of the table.
     auto pointer = pointer_box(MENU_LABEL_X, menu_label_y(2, text_height(art.primary)), text_height(art.primary));
     labels.insert(labels.end(), pointer.begin(), pointer.end());
     auto clean = [&](const Shot& s) { return background_match(s, 210, 210, 390, 250, labels) > 0.999; };
+    // A frame's rectangles reach the screen one after another, the title's
+    // before the items': the first look may catch the table's last frame
+    // half replaced. Once one picture is whole, every one after must be.
+    game.wait_for_shot(clean, "the menu's items over a clean background").save_png("after-high-scores");
     EXPECT_GE(game.shows_for(clean, 150), 150) << "a remnant of the table";
     EXPECT_TRUE(wait_for_selected(game, 2));
     game.tap("Escape");

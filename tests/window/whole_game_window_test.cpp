@@ -96,6 +96,7 @@ void card_then_play(GameRun& game, const char* title)
 
 TEST(WholeGame, CardsGiveWayToPlayThroughABonusLevelToTheNameEntryAndTheTable)
 {
+    allow_test_time(400);  // three and a half minutes of play by the clock
     GameArt& art = GameArt::get();
     GameRun game;
     setenv("DORVANEL_SEED", "1", 1);
