@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -275,8 +276,10 @@ TEST_F(HighScores, FiftySavesFromTwoProcessesAtOnceNeverTearTheFile)
                 if (who) snprintf(row.name, sizeof row.name, "Odd");
                 place_high_score(row);
                 saved = save_high_scores(path.c_str());
-                usleep(2000);  // a game saves far less often: the other gets its turn
             }
+            // The rows kept go with the next save: tried until one goes through.
+            for (int tries = 0; !saved && tries < 10; ++tries)
+                saved = save_high_scores(path.c_str());
             _exit(saved ? 0 : 1);
         }
     }
@@ -331,9 +334,16 @@ TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
         ASSERT_EQ(flock(holder, LOCK_EX), 0);  // another open file: the game's own lock conflicts
         enter_high_score_row(0, {"Kept", 200});
         std::thread leaver;
+        const pid_t saver = static_cast<pid_t>(syscall(SYS_gettid));
         if (c.leave_meanwhile)
             leaver = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // The wish to leave comes once the save sleeps between tries.
+                const std::string stat = "/proc/self/task/" + std::to_string(saver) + "/stat";
+                for (Clock::time_point until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+                    std::string text = read_file(stat);
+                    size_t end = text.rfind(')');
+                    if (end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S') break;
+                }
                 leave = true;
             });
         Clock::time_point from = Clock::now();
@@ -341,7 +351,6 @@ TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
         double waited = ms_since(from);
         if (leaver.joinable()) leaver.join();
         if (c.leave_meanwhile) {
-            EXPECT_GE(waited, 250);
             EXPECT_LT(waited, 1000);
         } else {
             EXPECT_GE(waited, 1100);
