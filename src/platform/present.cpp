@@ -163,6 +163,16 @@ void leave_full_screen(int w, int h)
     XUNLOCK();
 }
 
+// The mode's shared-memory picture is attached by the game and the X
+// server once the mode is set: marked to go with them at once, it never
+// outlives a killed game.
+void let_shared_picture_go()
+{
+#ifdef ALLEGRO_XWINDOWS_WITH_SHM
+    if (_xwin.use_shm) shmctl(_xwin.shminfo.shmid, IPC_RMID, nullptr);
+#endif
+}
+
 // Index of the first byte that differs between two runs of n bytes, or n;
 // compared a word at a time.
 int first_difference(const unsigned char* a, const unsigned char* b, int n)
@@ -314,6 +324,7 @@ bool open_window()
     const int k = scale_of_window;
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * k, SCREEN_H_PX * k, 0, 0) != 0)
         return false;
+    let_shared_picture_go();
     if (full_screen) leave_full_screen(SCREEN_W_PX * k, SCREEN_H_PX * k);
     full_screen = false;
     shown_scale = k;
@@ -328,6 +339,7 @@ bool open_full_screen()
     read_desktop_size();
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, desktop_w, desktop_h, 0, 0) != 0)
         return false;
+    let_shared_picture_go();
     cover_desktop();
     full_screen = true;
     shown_scale = std::clamp(std::min(desktop_w / SCREEN_W_PX, desktop_h / SCREEN_H_PX),
@@ -339,6 +351,7 @@ bool open_full_screen()
 
 void present_unscaled()
 {
+    let_shared_picture_go();
     full_screen = !is_windowed_mode();
     shown_scale = 1;
     origin_x = origin_y = 0;
@@ -352,12 +365,6 @@ bool showing_full_screen()
 bool start_presenting()
 {
     stop_presenting();
-#ifdef ALLEGRO_XWINDOWS_WITH_SHM
-    // The mode's shared-memory picture is attached by the game and the X
-    // server by now: marked to go with them, it never outlives a killed game.
-    if (_xwin.use_shm)
-        shmctl(_xwin.shminfo.shmid, IPC_RMID, nullptr);
-#endif
     shown = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
     if (shown_scale > 1)
         strip = create_bitmap(SCREEN_W_PX * shown_scale, SCREEN_H_PX * shown_scale);

@@ -256,7 +256,7 @@ TEST(Leftovers, AKilledGameLeavesNoSharedMemory)
 {
     GameRun game;
     game.start();
-    ASSERT_TRUE(game.wait_for_window());
+    ASSERT_TRUE(wait_for_menu(game));  // running, its mode set long since
     int pid = game.pid();
     ASSERT_GT(segments_made_by(pid), 0) << "the game uses no shared memory here: nothing to prove";
     game.kill_now();
