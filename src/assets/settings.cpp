@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "assets/plain_file.h"
+#include "platform/present.h"
 
 const char* const SETTINGS_FILE = "settings.ini";
 
@@ -21,6 +22,7 @@ namespace {
 
 const char BYTE_ORDER_MARK[] = "\xef\xbb\xbf";  // UTF-8's, which some editors put first
 const char* const SCALE_AUTO = "auto";
+const char* const SCALE_FILL = "fill";
 const char* const DISPLAY_WINDOW = "window";
 const char* const DISPLAY_FULL_SCREEN = "fullscreen";
 
@@ -84,12 +86,12 @@ bool parse_line(const Piece& line, GameSettings& settings)
     Piece key = trimmed(line.text, static_cast<size_t>(equals - line.text));
     Piece value = trimmed(equals + 1, line.length - static_cast<size_t>(equals + 1 - line.text));
     if (key.is("scale")) {
-        if (value.is(SCALE_AUTO)) {
-            settings.scale = 0;
+        if (value.is(SCALE_AUTO) || value.is(SCALE_FILL)) {
+            settings.scale = value.is(SCALE_FILL) ? FILL_SCALE : NO_SCALE_CHOSEN;
             return true;
         }
         int scale = 0;
-        if (!parse_number(value, 4, scale) || scale < 1)
+        if (!parse_number(value, MAX_SCALE, scale) || scale < MIN_SCALE)
             return false;
         settings.scale = scale;
         return true;
@@ -203,10 +205,10 @@ int parse_settings(const char* text, size_t length, GameSettings& settings)
 int format_settings(const GameSettings& settings, char* text, int size)
 {
     char scale[8];
-    if (settings.scale >= 1 && settings.scale <= 4)
+    if (settings.scale >= MIN_SCALE && settings.scale <= MAX_SCALE)
         snprintf(scale, sizeof scale, "%d", settings.scale);
     else
-        snprintf(scale, sizeof scale, "%s", SCALE_AUTO);
+        snprintf(scale, sizeof scale, "%s", settings.scale == FILL_SCALE ? SCALE_FILL : SCALE_AUTO);
     int n = snprintf(text, static_cast<size_t>(size),
                      "# Dorvanel's settings, written by the game when they change.\n"
                      "scale=%s\n"

@@ -12,7 +12,7 @@ constexpr int SETTINGS_LINE_MAX_BYTES = 200;    // a longer line is none of ours
 extern const char* const SETTINGS_FILE;         // "settings.ini"
 
 struct GameSettings {
-    int scale = 0;              // the window's whole scale 1 to 4; 0 while none was chosen
+    int scale = 0;              // the whole scale 1 to 4, FILL_SCALE, or NO_SCALE_CHOSEN (0)
     bool full_screen = false;
     int music_volume = 0;       // 0 to VOLUME_MAX
     int effects_volume = 0;     // 0 to VOLUME_MAX

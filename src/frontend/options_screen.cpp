@@ -62,8 +62,12 @@ void draw_options_note()
         textout_ex(draw_page, font_secondary, scale_refusal, OPTIONS_LABEL_X, y, col_peach, -1);
         return;
     }
-    print_text(draw_page, font_secondary, OPTIONS_LABEL_X, y, col_white,
-               "Window scale %dx: keys 1 to %d on Display", window_scale(), MAX_SCALE);
+    if (picture_fills())
+        print_text(draw_page, font_secondary, OPTIONS_LABEL_X, y, col_white,
+                   "Picture: fill. On Display keys 1-%d scale, 0 fills", MAX_SCALE);
+    else
+        print_text(draw_page, font_secondary, OPTIONS_LABEL_X, y, col_white,
+                   "Picture: %dx. On Display keys 1-%d scale, 0 fills", window_scale(), MAX_SCALE);
 }
 
 void draw_options(int selected, const HighlightPulse& pulse)
@@ -96,7 +100,8 @@ void switch_display_mode()
 }
 
 // Keys 1 to 4 give the window that scale at once, if it fits the desktop;
-// in full screen they choose the scale of the window to come back to.
+// in full screen the picture takes the largest whole scale that fits, and
+// the window to come back to the scale chosen. Key 0 fills instead.
 void choose_scale(int k)
 {
     if (!window_scale_fits(k)) {
@@ -105,10 +110,9 @@ void choose_scale(int k)
         return;
     }
     scale_refusal[0] = '\0';
-    if (k == window_scale())
-        return;
+    const bool same_window = k == window_scale();
     set_window_scale(k);
-    if (!showing_full_screen()) {
+    if (!showing_full_screen() && !same_window) {
         set_screen_mode(true);
         draw_menu_backdrop();
     }
@@ -149,6 +153,9 @@ void run_options_screen()
                 switch_display_mode();
         } else if (selected == OPTION_DISPLAY && scancode >= KEY_1 && scancode <= KEY_4) {
             choose_scale(scancode - KEY_1 + 1);
+        } else if (selected == OPTION_DISPLAY && scancode == KEY_0) {
+            scale_refusal[0] = '\0';
+            choose_fill();
         }
     }
 }

@@ -4,6 +4,9 @@
 // window's identity (desktop_window) and the display watch.
 #include "platform/present.h"
 
+#include "platform/pacing.h"
+#include "platform/resample.h"
+
 #include <allegro.h>
 #include <xalleg.h>
 #include <X11/Xatom.h>
@@ -36,10 +39,19 @@ constexpr int MAX_RECTS = 32;  // more and the rest join the last one
 
 int desktop_w = SCREEN_W_PX, desktop_h = SCREEN_H_PX;
 int scale_of_window = 1;
-int chosen_scale = 0;            // the player's choice, 0 while there is none
-int shown_scale = 1;             // each picture pixel is a shown_scale block on screen
-int origin_x = 0, origin_y = 0;  // where the picture's top left lies on screen
+int chosen_scale = NO_SCALE_CHOSEN;    // the player's choice, kept between runs
+int variable_scale = NO_SCALE_CHOSEN;  // DORVANEL_SCALE's, for this run
 bool full_screen = false;
+// The mode's screen is a canvas as large as the desktop: the window shows
+// its top left part, as large as the window manager makes the window.
+int canvas_w = SCREEN_W_PX, canvas_h = SCREEN_H_PX;
+int area_w = SCREEN_W_PX, area_h = SCREEN_H_PX;  // the part of the canvas shown
+bool resizable = false;                          // the fallback mode is not
+ScreenRect placed = SCREEN_AREA;  // where the picture lies in the area, its size there
+int shown_scale = 1;              // a whole scale, or 0 when the picture is smoothed to size
+ResampleAxis axis_x, axis_y;      // the smoothing's weights for the size placed
+constexpr int64_t SIZE_CHECK_NS = 100000000;  // the window's size is looked at 10 times a second
+int64_t next_size_check_ns = 0;
 BITMAP* shown = nullptr;  // the picture as it is on screen
 BITMAP* strip = nullptr;  // scaled rectangles on their way to the screen
 bool shown_valid = false;
@@ -254,19 +266,125 @@ void find_changes(BITMAP* page, int from, int to, int top, int bottom)
     if (open) add_changed({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
 }
 
-// One rectangle of the picture to the screen, each pixel a k x k block.
+// One rectangle of the picture to the screen: each pixel a k x k block, or
+// the screen pixels it reaches smoothed to the size placed.
 void send(BITMAP* page, const ScreenRect& r)
 {
     const int k = shown_scale;
     if (k == 1) {
-        blit(page, screen, r.x, r.y, origin_x + r.x, origin_y + r.y, r.w, r.h);
-    } else {
+        blit(page, screen, r.x, r.y, placed.x + r.x, placed.y + r.y, r.w, r.h);
+    } else if (k > 1) {
         stretch_blit(page, strip, r.x, r.y, r.w, r.h, r.x * k, r.y * k, r.w * k, r.h * k);
-        blit(strip, screen, r.x * k, r.y * k, origin_x + r.x * k, origin_y + r.y * k, r.w * k,
+        blit(strip, screen, r.x * k, r.y * k, placed.x + r.x * k, placed.y + r.y * k, r.w * k,
              r.h * k);
+    } else {
+        const ScreenRect o = resampled_rect(axis_x, axis_y, r);
+        resample_rect(page, strip, axis_x, axis_y, o);
+        blit(strip, screen, o.x, o.y, placed.x + o.x, placed.y + o.y, o.w, o.h);
     }
-    blit(page, shown, r.x, r.y, r.x, r.y, r.w, r.h);
+    if (page != shown) blit(page, shown, r.x, r.y, r.x, r.y, r.w, r.h);
     presented_pixels += static_cast<long>(r.w) * r.h;
+}
+
+int effective_choice()
+{
+    return variable_scale != NO_SCALE_CHOSEN ? variable_scale : chosen_scale;
+}
+
+// The picture's place and size in the area shown, and the weights of the
+// smoothing when it is no whole scale.
+void place_picture()
+{
+    placed = picture_layout(area_w, area_h, picture_fills());
+    const int k = placed.w / SCREEN_W_PX;
+    shown_scale = (placed.w == SCREEN_W_PX * k && placed.h == SCREEN_H_PX * k) ? k : 0;
+    if (shown_scale == 0) {
+        make_resample_axis(axis_x, SCREEN_W_PX, placed.w);
+        make_resample_axis(axis_y, SCREEN_H_PX, placed.h);
+    }
+}
+
+// The window's size for a whole scale: the picture at that scale, or on a
+// desktop where not even 640x480 fits, the picture made to fit its share.
+void window_size(int k, int& w, int& h)
+{
+    if (desktop_w >= SCREEN_W_PX && desktop_h >= SCREEN_H_PX) {
+        w = SCREEN_W_PX * k;
+        h = SCREEN_H_PX * k;
+        return;
+    }
+    ScreenRect r = picture_layout(desktop_w * DESKTOP_SHARE_PERCENT / 100,
+                                  desktop_h * DESKTOP_SHARE_PERCENT / 100, true);
+    w = r.w;
+    h = r.h;
+}
+
+// The window manager may make the window any size from the smallest to the
+// canvas's (maximised, or full screen by its own key).
+void allow_resizing(int w, int h)
+{
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = std::min(w, MIN_WINDOW_W);
+    hints->min_height = std::min(h, MIN_WINDOW_H);
+    hints->max_width = canvas_w;
+    hints->max_height = canvas_h;
+    XLOCK();
+    XSetWMNormalHints(_xwin.display, top_window(), hints);
+    XUNLOCK();
+    XFree(hints);
+}
+
+// A mode was set with a window of w x h on a canvas of canvas_w x canvas_h.
+void begin_canvas(int w, int h)
+{
+    area_w = w;
+    area_h = h;
+    resizable = true;
+    next_size_check_ns = 0;
+    set_clip_rect(screen, 0, 0, canvas_w - 1, canvas_h - 1);
+    allow_resizing(w, h);
+    place_picture();
+}
+
+// Black around the picture, the picture's own place left as it is.
+void clear_around_picture()
+{
+    const int black = makecol(0, 0, 0);
+    acquire_screen();
+    if (placed.y > 0) rectfill(screen, 0, 0, area_w - 1, placed.y - 1, black);
+    if (placed.bottom() < area_h - 1)
+        rectfill(screen, 0, placed.bottom() + 1, area_w - 1, area_h - 1, black);
+    if (placed.x > 0) rectfill(screen, 0, placed.y, placed.x - 1, placed.bottom(), black);
+    if (placed.right() < area_w - 1)
+        rectfill(screen, placed.right() + 1, placed.y, area_w - 1, placed.bottom(), black);
+    release_screen();
+}
+
+// The strip holds a whole picture at the size placed.
+bool make_strip()
+{
+    if (strip) destroy_bitmap(strip);
+    strip = nullptr;
+    if (shown_scale == 1) return true;
+    strip = create_bitmap(placed.w, placed.h);
+    return strip != nullptr;
+}
+
+// The picture anew at the size placed: the last one shown, sent whole.
+void present_again()
+{
+    if (!make_strip()) return;
+    clear_around_picture();
+    if (!shown) return;
+    presented_pixels = 0;
+    acquire_screen();
+    send(shown, SCREEN_AREA);
+    release_screen();
+    XLOCK();
+    XFlush(_xwin.display);
+    XUNLOCK();
 }
 
 }  // namespace
@@ -282,19 +400,41 @@ int fitting_scale(int desktop_width, int desktop_height)
 
 int parse_scale(const char* text)
 {
+    if (text && (strcmp(text, "0") == 0 || strcmp(text, "fill") == 0)) return FILL_SCALE;
     if (!text || text[0] < '0' + MIN_SCALE || text[0] > '0' + MAX_SCALE || text[1] != '\0')
-        return 0;
+        return NO_SCALE_CHOSEN;
     return text[0] - '0';
 }
 
-void choose_window_scale(int kept_scale)
+ScreenRect picture_layout(int area_w, int area_h, bool fill)
+{
+    const int k = std::min({area_w / SCREEN_W_PX, area_h / SCREEN_H_PX, MAX_SCALE});
+    if (!fill && k >= MIN_SCALE)
+        return {(area_w - SCREEN_W_PX * k) / 2, (area_h - SCREEN_H_PX * k) / 2, SCREEN_W_PX * k,
+                SCREEN_H_PX * k};
+    int w = area_w, h = area_w * SCREEN_H_PX / SCREEN_W_PX;
+    if (h > area_h) {
+        h = area_h;
+        w = area_h * SCREEN_W_PX / SCREEN_H_PX;
+    }
+    w = std::max(w, RESAMPLE_MIN_W);
+    h = std::max(h, RESAMPLE_MIN_H);
+    return {(area_w - w) / 2, (area_h - h) / 2, w, h};
+}
+
+void choose_window_scale(int kept_choice)
 {
     read_desktop_size();
-    chosen_scale = (kept_scale >= MIN_SCALE && kept_scale <= MAX_SCALE) ? kept_scale : 0;
+    const bool whole = kept_choice >= MIN_SCALE && kept_choice <= MAX_SCALE;
+    chosen_scale = (whole || kept_choice == FILL_SCALE) ? kept_choice : NO_SCALE_CHOSEN;
+    variable_scale = parse_scale(getenv(SCALE_VARIABLE));
     const int fitting = fitting_scale(desktop_w, desktop_h);
-    const int variable = parse_scale(getenv(SCALE_VARIABLE));
-    scale_of_window = variable ? variable
-                      : (chosen_scale && chosen_scale <= fitting) ? chosen_scale : fitting;
+    if (variable_scale >= MIN_SCALE)
+        scale_of_window = variable_scale;
+    else if (variable_scale == NO_SCALE_CHOSEN && whole && kept_choice <= fitting)
+        scale_of_window = kept_choice;
+    else
+        scale_of_window = fitting;
 }
 
 int window_scale()
@@ -312,6 +452,26 @@ void set_window_scale(int k)
 {
     scale_of_window = std::clamp(k, MIN_SCALE, MAX_SCALE);
     chosen_scale = scale_of_window;
+    variable_scale = NO_SCALE_CHOSEN;
+    if (full_screen && resizable) {
+        place_picture();
+        present_again();
+    }
+}
+
+void choose_fill()
+{
+    chosen_scale = FILL_SCALE;
+    variable_scale = NO_SCALE_CHOSEN;
+    if (resizable) {
+        place_picture();
+        present_again();
+    }
+}
+
+int scale_choice()
+{
+    return effective_choice();
 }
 
 int chosen_window_scale()
@@ -319,21 +479,36 @@ int chosen_window_scale()
     return chosen_scale;
 }
 
+bool picture_fills()
+{
+    const int choice = effective_choice();
+    return choice == FILL_SCALE || (full_screen && choice == NO_SCALE_CHOSEN);
+}
+
+// A window at its scale on a canvas of the desktop's size, which it may grow
+// to; a canvas of the window's own size where the library refuses that one.
 bool open_window()
 {
-    const int k = scale_of_window;
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * k, SCREEN_H_PX * k, 0, 0) != 0)
-        return false;
+    read_desktop_size();
+    int w = 0, h = 0;
+    window_size(scale_of_window, w, h);
+    canvas_w = std::max(desktop_w, w);
+    canvas_h = std::max(desktop_h, h);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, canvas_w, canvas_h) != 0) {
+        canvas_w = w;
+        canvas_h = h;
+        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) != 0) return false;
+    }
     let_shared_picture_go();
-    if (full_screen) leave_full_screen(SCREEN_W_PX * k, SCREEN_H_PX * k);
+    if (full_screen) leave_full_screen(w, h);
     full_screen = false;
-    shown_scale = k;
-    origin_x = origin_y = 0;
+    begin_canvas(w, h);
     return true;
 }
 
 // A window of the desktop's own size, never a change of the monitor's mode;
-// the picture at the largest whole scale that fits, centred on black.
+// the picture filling it at 4:3, or at the largest whole scale that fits
+// when the player chose a scale, centred on black.
 bool open_full_screen()
 {
     read_desktop_size();
@@ -342,10 +517,9 @@ bool open_full_screen()
     let_shared_picture_go();
     cover_desktop();
     full_screen = true;
-    shown_scale = std::clamp(std::min(desktop_w / SCREEN_W_PX, desktop_h / SCREEN_H_PX),
-                             MIN_SCALE, MAX_SCALE);
-    origin_x = std::max(0, (desktop_w - SCREEN_W_PX * shown_scale) / 2);
-    origin_y = std::max(0, (desktop_h - SCREEN_H_PX * shown_scale) / 2);
+    canvas_w = desktop_w;
+    canvas_h = desktop_h;
+    begin_canvas(desktop_w, desktop_h);
     return true;
 }
 
@@ -353,8 +527,11 @@ void present_unscaled()
 {
     let_shared_picture_go();
     full_screen = !is_windowed_mode();
+    resizable = false;
+    canvas_w = area_w = SCREEN_W;
+    canvas_h = area_h = SCREEN_H;
+    placed = SCREEN_AREA;
     shown_scale = 1;
-    origin_x = origin_y = 0;
 }
 
 bool showing_full_screen()
@@ -366,12 +543,40 @@ bool start_presenting()
 {
     stop_presenting();
     shown = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-    if (shown_scale > 1)
-        strip = create_bitmap(SCREEN_W_PX * shown_scale, SCREEN_H_PX * shown_scale);
-    if (!shown || (shown_scale > 1 && !strip)) return false;
+    if (!shown || !make_strip()) return false;
     clear_to_color(screen, makecol(0, 0, 0));
     shown_valid = false;
     return true;
+}
+
+void follow_window_size()
+{
+    if (!resizable || !_xwin.display) return;
+    const int64_t now = monotonic_ns();
+    if (now < next_size_check_ns) return;
+    next_size_check_ns = now + SIZE_CHECK_NS;
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    XLOCK();
+    bool known = XGetGeometry(_xwin.display, top_window(), &root, &x, &y, &w, &h, &border, &depth);
+    XUNLOCK();
+    if (!known) return;
+    const int new_w = std::min(static_cast<int>(w), canvas_w);
+    const int new_h = std::min(static_cast<int>(h), canvas_h);
+    if (new_w == area_w && new_h == area_h) return;
+    // The library shows and redraws as much of its canvas as the window
+    // is large now; its drawing window takes that size.
+    XLOCK();
+    _xwin.window_width = _xwin.screen_width = new_w;
+    _xwin.window_height = _xwin.screen_height = new_h;
+    XResizeWindow(_xwin.display, _xwin.window, static_cast<unsigned>(new_w),
+                  static_cast<unsigned>(new_h));
+    XUNLOCK();
+    area_w = new_w;
+    area_h = new_h;
+    place_picture();
+    present_again();
 }
 
 void stop_presenting()
@@ -389,6 +594,7 @@ void present_whole_pages_next()
 
 void present_page(BITMAP* page, const ScreenRect& within)
 {
+    follow_window_size();
     presented_pixels = 0;
     changed_count = 0;
     ScreenRect area = within;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "assets/settings.h"
+#include "platform/present.h"
 #include "test_support.h"
 
 namespace {
@@ -43,6 +44,8 @@ TEST(SettingsLines, EachLineGivesItsValueAndABadLineNoneButTheOthersStand)
         {"# only a comment\n\n; another\n", base(), 0},
         {"scale=3\n", with([](GameSettings& s) { s.scale = 3; }), 0},
         {"scale=auto\n", with([](GameSettings& s) { s.scale = 0; }), 0},
+        {"scale=fill\n", with([](GameSettings& s) { s.scale = FILL_SCALE; }), 0},
+        {"scale=Fill\n", base(), 1},
         {"display=fullscreen\n", with([](GameSettings& s) { s.full_screen = true; }), 0},
         {"display=window\n", base(), 0},
         {"music_volume=0\neffects_volume=255\n",
@@ -88,6 +91,7 @@ TEST(SettingsLines, TooLongAFileOrALineIsNoneOfOurs)
 TEST(SettingsLines, WhatIsWrittenReadsBackTheSame)
 {
     GameSettings cases[] = {base(), GameSettings{}, GameSettings{4, true, 0, 255, false},
+                            GameSettings{FILL_SCALE, true, 10, 20, true},
                             GameSettings{1, false, 255, 0, true}};
     for (const GameSettings& written : cases) {
         char text[512];

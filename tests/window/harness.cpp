@@ -5,6 +5,7 @@
 #include "assets/asset_loader.h"
 #include "harness.h"
 #include "keyboard.h"
+#include "platform/present.h"
 #include "scratch.h"
 #include "virtual_display.h"
 
@@ -583,8 +584,9 @@ Shot read_root(int x, int y, int w, int h)
     return s;
 }
 
-// The picture fills the window at the largest whole scale, centred: a
-// window of its own size, or the desktop in full screen.
+// The picture lies in the window as the game lays it out: at the largest
+// whole scale, centred, in a window of its own size; filling the desktop at
+// 4:3 in full screen (or wherever the test expects it to fill).
 PictureGeometry GameRun::picture()
 {
     PictureGeometry g;
@@ -592,24 +594,38 @@ PictureGeometry GameRun::picture()
     g.window_h = SCREEN_H_PX;
     if (!window_) return g;
     XErrorTrap trap(display);  // the window may be going
-    XWindowAttributes a;
+    XWindowAttributes a, root;
     Window child;
     if (!XGetWindowAttributes(display, window_, &a)
+        || !XGetWindowAttributes(display, DefaultRootWindow(display), &root)
         || !XTranslateCoordinates(display, window_, DefaultRootWindow(display), 0, 0, &g.window_x,
                                   &g.window_y, &child)
         || trap.caught())
         return g;
     g.window_w = a.width;
     g.window_h = a.height;
-    g.scale = std::max(1, std::min(a.width / SCREEN_W_PX, a.height / SCREEN_H_PX));
-    g.x = g.window_x + (a.width - SCREEN_W_PX * g.scale) / 2;
-    g.y = g.window_y + (a.height - SCREEN_H_PX * g.scale) / 2;
+    const bool covers_desktop = a.width == root.width && a.height == root.height;
+    const bool fill = fit_ == PictureFit::FILL || (fit_ == PictureFit::DEFAULT && covers_desktop);
+    ScreenRect placed = picture_layout(a.width, a.height, fill);
+    g.x = g.window_x + placed.x;
+    g.y = g.window_y + placed.y;
+    g.w = placed.w;
+    g.h = placed.h;
+    const int k = placed.w / SCREEN_W_PX;
+    g.scale = (placed.w == SCREEN_W_PX * k && placed.h == SCREEN_H_PX * k) ? k : 0;
     return g;
 }
 
 Shot GameRun::shot()
 {
     return shot_of(SCREEN_AREA);
+}
+
+// The screen column (or row) that holds the centre of picture pixel i, for
+// a picture n pixels across shown over `size` screen pixels.
+static int centre_on_screen(int i, int n, int size)
+{
+    return static_cast<int>((2L * i + 1) * size / (2L * n));
 }
 
 Shot GameRun::shot_of(const ScreenRect& r)
@@ -619,6 +635,19 @@ Shot GameRun::shot_of(const ScreenRect& r)
     s.h = SCREEN_H_PX;
     s.pixels.resize(static_cast<size_t>(s.w * s.h));
     PictureGeometry g = picture();
+    if (g.scale == 0) {  // smoothed: each pixel read at its centre
+        const int x0 = centre_on_screen(r.x, SCREEN_W_PX, g.w);
+        const int y0 = centre_on_screen(r.y, SCREEN_H_PX, g.h);
+        const int x1 = centre_on_screen(r.right(), SCREEN_W_PX, g.w);
+        const int y1 = centre_on_screen(r.bottom(), SCREEN_H_PX, g.h);
+        Shot area = read_root(g.x + x0, g.y + y0, x1 - x0 + 1, y1 - y0 + 1);
+        for (int y = r.y; y <= r.bottom(); ++y)
+            for (int x = r.x; x <= r.right(); ++x)
+                s.pixels[static_cast<size_t>(y * s.w + x)] =
+                    area.at(centre_on_screen(x, SCREEN_W_PX, g.w) - x0,
+                            centre_on_screen(y, SCREEN_H_PX, g.h) - y0);
+        return s;
+    }
     XImage* image = g.scale == 1
                         ? XGetImage(display, DefaultRootWindow(display), g.x + r.x, g.y + r.y,
                                     static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), AllPlanes,
@@ -796,6 +825,31 @@ void GameRun::destroy_window()
     }
     XErrorTrap trap(display);
     XDestroyWindow(display, top);
+    XSync(display, False);
+}
+
+void GameRun::resize_window(int w, int h)
+{
+    XErrorTrap trap(display);
+    XResizeWindow(display, find_window(display, "Dorvanel!"), static_cast<unsigned>(w),
+                  static_cast<unsigned>(h));
+    XSync(display, False);
+}
+
+void GameRun::maximise_window()
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = find_window(display, "Dorvanel!");  // the window it manages
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 2;  // asked by the player, through a pager or a key
+    XErrorTrap trap(display);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(display, False);
 }
 

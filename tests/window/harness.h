@@ -21,11 +21,17 @@ struct Rgb {
 };
 
 // Where the game's 640x480 picture lies on the virtual desktop: its top
-// left, the whole scale k of its pixels, and the window it is drawn in.
+// left, its size there (w x h), the whole scale k of its pixels or 0 when
+// it is smoothed to a size of no whole scale, and the window it is drawn in.
 struct PictureGeometry {
     int x = 0, y = 0, scale = 1;
+    int w = SCREEN_W_PX, h = SCREEN_H_PX;
     int window_x = 0, window_y = 0, window_w = 0, window_h = 0;
 };
+// How a test expects the picture in its window: filling it at 4:3, at the
+// largest whole scale, or as the game does by default (filling the screen
+// in full screen, a whole scale in a window).
+enum class PictureFit { DEFAULT, FILL, WHOLE };
 
 // A 640x480 picture of the window, or the window itself pixel for pixel.
 struct Shot {
@@ -111,7 +117,10 @@ public:
     // and where in the kernel it waits, for telling why it did not end.
     std::string threads() const;
 
-    // The game's picture, one pixel per k x k block at any scale.
+    // How the picture is expected to lie in the window from now on.
+    void expect_picture(PictureFit fit) { fit_ = fit; }
+    // The game's picture, one pixel per k x k block at any scale; at a size
+    // of no whole scale, the screen pixel that holds each pixel's centre.
     Shot shot();
     // Only one region of the picture (the rest black): a test at 4x reads
     // no more than one at 1x.
@@ -152,6 +161,11 @@ public:
     std::string small_disk();
     // Waits for a window of this game's that stands over the other game's.
     bool wait_for_window_over(const GameRun& other, int timeout_ms = WAIT_MS);
+    // Asks for the window to be made this size, as a player dragging its
+    // edge does (through the window manager, where one runs).
+    void resize_window(int w, int h);
+    // Asks the window manager to maximise the window, as its button does.
+    void maximise_window();
     // Destroys the game's window from outside, as another program may.
     void destroy_window();
     // Ends the X server under the game with the signal, then starts a new
@@ -185,6 +199,7 @@ private:
     int status_ = -1;  // the exit status, once reap() has reaped the game
     int error_pipe_[2] = {-1, -1};
     unsigned long window_ = 0;
+    PictureFit fit_ = PictureFit::DEFAULT;
 };
 
 // The game's own fonts and pictures, loaded in the test to know what the

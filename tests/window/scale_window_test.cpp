@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+
+#include <sys/stat.h>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
 namespace {
 
-const Rgb PEACH{255, 215, 175}, GREEN{0, 255, 0}, BLACK{0, 0, 0};
+const Rgb PEACH{255, 215, 175}, GREEN{0, 255, 0}, BLACK{0, 0, 0}, WHITE{255, 255, 255};
 
 // The high-score table from the menu: a screen that stays as it is.
 bool showing_table(const Shot& s)
@@ -120,19 +124,67 @@ TEST(ScaleWindow, TheWindowTakesTheLargestScaleThatFitsAndSamplesBackToThePictur
     }
 }
 
-// Full screen on 1920x1080: the desktop keeps its size, the picture is
-// 1280x960 at (320, 60) on black, and the window comes back at 1280x960.
-TEST(ScaleWindow, FullScreenCoversTheDesktopAtTheLargestScaleAndComesBack)
+// The screen column (or row) that holds the centre of picture pixel i, for
+// a picture n pixels across shown over `size` screen pixels.
+int centre(int i, int n, int size)
 {
-    for (bool window_manager : {false, true}) {
-        SCOPED_TRACE(window_manager ? "with openbox" : "without a window manager");
-        VirtualDesktop desktop(1920, 1080, window_manager);
+    return static_cast<int>((2L * i + 1) * size / (2L * n));
+}
+
+// Edges between two picture pixels (seen on the desktop at the picture's
+// place) blended over more than one screen pixel: between the two pixels'
+// centres, screen pixels that show neither of them.
+int wide_edges(const Shot& root, const PictureGeometry& g)
+{
+    auto at = [&](int px, int py) { return root.at(g.x + px, g.y + py); };
+    int wide = 0;
+    for (int y = 0; y < SCREEN_H_PX; ++y) {
+        const int cy = centre(y, SCREEN_H_PX, g.h);
+        for (int x = 0; x < SCREEN_W_PX; ++x) {
+            const int cx = centre(x, SCREEN_W_PX, g.w);
+            if (x + 1 < SCREEN_W_PX) {
+                const int next = centre(x + 1, SCREEN_W_PX, g.w);
+                int blended = 0;
+                for (int sx = cx + 1; sx < next; ++sx)
+                    blended += !(at(sx, cy) == at(cx, cy)) && !(at(sx, cy) == at(next, cy));
+                wide += blended > 1;
+            }
+            if (y + 1 < SCREEN_H_PX) {
+                const int next = centre(y + 1, SCREEN_H_PX, g.h);
+                int blended = 0;
+                for (int sy = cy + 1; sy < next; ++sy)
+                    blended += !(at(cx, sy) == at(cx, cy)) && !(at(cx, sy) == at(cx, next));
+                wide += blended > 1;
+            }
+        }
+    }
+    return wide;
+}
+
+// Full screen fills the desktop at 4:3 whatever its size, and the desktop
+// keeps its size: 1440x1080 at (240, 0) on 1920x1080, 1024x768 at (171, 0)
+// on 1366x768, black around it. Read at each picture pixel's centre the
+// screen is the picture the window showed; no edge is blurred wider than a
+// screen pixel. The window comes back at its size.
+TEST(ScaleWindow, FullScreenFillsTheDesktopAtFourToThreeSharplyAndComesBack)
+{
+    struct Case { int w, h; bool window_manager; int window_w; ScreenRect picture; } cases[] = {
+        {1920, 1080, false, 1280, {240, 0, 1440, 1080}},
+        {1920, 1080, true, 1280, {240, 0, 1440, 1080}},
+        {1366, 768, true, 640, {171, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) +
+                     (c.window_manager ? " with openbox" : " without a window manager"));
+        VirtualDesktop desktop(c.w, c.h, c.window_manager);
         GameRun game;
         start_with_scale(game, nullptr);
-        ASSERT_TRUE(window_is(game, 1280, 960));
+        const int window_h = c.window_w * 3 / 4;
+        ASSERT_TRUE(window_is(game, c.window_w, window_h));
         to_display_item(game);
+        Shot windowed = game.shot();
         game.tap("Left");
-        ASSERT_TRUE(window_is(game, 1920, 1080));
+        ASSERT_TRUE(window_is(game, c.w, c.h));
         EXPECT_TRUE(wait_until([&] {
             PictureGeometry g = game.picture();
             return g.window_x == 0 && g.window_y == 0;
@@ -140,37 +192,41 @@ TEST(ScaleWindow, FullScreenCoversTheDesktopAtTheLargestScaleAndComesBack)
         game.wait_for_shot_of(OPTIONS_AREA,
                               [](const Shot& s) { return display_shows(s, "Fullscreen"); },
                               "\"Fullscreen\" in green");
-        EXPECT_TRUE(showing_menu(game.shot()));
+        Shot filled = game.shot();
+        EXPECT_TRUE(showing_menu(filled));
         PictureGeometry g = game.picture();
-        EXPECT_EQ(g.scale, 2);
-        EXPECT_EQ(g.x, 320);
-        EXPECT_EQ(g.y, 60);
-        EXPECT_EQ(root_size(), (Rgb{1920, 1080, 0}));
-        Shot root = read_root(0, 0, 1920, 1080);
-        root.save_png(std::string("scale-full-screen-") + (window_manager ? "openbox" : "bare"));
-        int lit_outside = 0, black_edge = 0;
-        for (int y = 0; y < 1080; ++y)
-            for (int x = 0; x < 1920; ++x) {
-                bool inside = x >= 320 && x < 1600 && y >= 60 && y < 1020;
-                if (!inside) lit_outside += !(root.at(x, y) == BLACK);
-            }
-        // The picture's own edge is the background, not black.
-        for (int x = 320; x < 1600; ++x) black_edge += root.at(x, 60) == BLACK;
+        EXPECT_EQ(g.x, c.picture.x);
+        EXPECT_EQ(g.y, c.picture.y);
+        EXPECT_EQ(g.w, c.picture.w);
+        EXPECT_EQ(g.h, c.picture.h);
+        EXPECT_EQ(root_size(), (Rgb{c.w, c.h, 0}));
+        // Outside the options (whose choice pulses) the picture is the same.
+        int differing = differing_pixels(windowed, filled, 0, 0, SCREEN_W_PX, OPTIONS_AREA.y) +
+                        differing_pixels(windowed, filled, 0, OPTIONS_AREA.bottom() + 1,
+                                         SCREEN_W_PX, SCREEN_H_PX - OPTIONS_AREA.bottom() - 1);
+        EXPECT_EQ(differing, 0);
+        Shot root = read_root(0, 0, c.w, c.h);
+        root.save_png("fill-full-screen-" + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                      (c.window_manager ? "-openbox" : "-bare"));
+        int lit_outside = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                if (!c.picture.contains(x, y)) lit_outside += !(root.at(x, y) == BLACK);
         EXPECT_EQ(lit_outside, 0);
-        EXPECT_LT(black_edge, 100);
+        EXPECT_EQ(wide_edges(root, g), 0);
         game.tap("Left");
-        ASSERT_TRUE(window_is(game, 1280, 960));
+        ASSERT_TRUE(window_is(game, c.window_w, window_h));
         game.wait_for_shot_of(OPTIONS_AREA, [](const Shot& s) { return display_shows(s, "Windowed"); },
                               "\"Windowed\" in green");
         EXPECT_TRUE(showing_menu(game.shot()));
-        EXPECT_EQ(game.picture().scale, 2);
         game.press_close_button();
         EXPECT_EQ(game.wait_exit(), 0);
     }
 }
 
 // On "Display:" the keys 1 to 4 give the window that scale at once, only
-// those that fit; in full screen they choose the window to come back to.
+// those that fit; in full screen they choose the window to come back to and
+// the picture a whole scale, and 0 makes it fill.
 TEST(ScaleWindow, KeysOneToFourOnDisplayResizeTheWindowToScalesThatFit)
 {
     VirtualDesktop desktop(1920, 1080, true);
@@ -196,14 +252,150 @@ TEST(ScaleWindow, KeysOneToFourOnDisplayResizeTheWindowToScalesThatFit)
     windowed_at(640, 480, "the window still at 1x");
     game.tap("2");
     windowed_at(1280, 960, "the window at 2x");
-    // In full screen a key chooses the scale of the window to come back to.
+    // In full screen a key chooses the scale of the window to come back to,
+    // and the picture takes the largest whole scale that fits; 0 fills.
     game.tap("Left");
     EXPECT_TRUE(window_is(game, 1920, 1080));
     game.tap("1");
+    game.expect_picture(PictureFit::WHOLE);
+    EXPECT_TRUE(wait_until([&] {
+        PictureGeometry g = game.picture();
+        return g.scale == 2 && g.x == 320 && g.y == 60 && showing_menu(game.shot());
+    })) << "the picture at 2x in full screen";
+    game.tap("0");
+    game.expect_picture(PictureFit::FILL);
+    EXPECT_TRUE(wait_until([&] { return showing_menu(game.shot()); })) << "the picture filling";
+    EXPECT_TRUE(shows_text_anywhere(game.shot(), GameArt::get().secondary,
+                                    "Picture: fill. On Display keys 1-4 scale, 0 fills", WHITE));
+    game.tap("1");
+    game.expect_picture(PictureFit::DEFAULT);
     game.tap("Left");
     windowed_at(640, 480, "the window at the scale chosen in full screen");
+    EXPECT_TRUE(shows_text_anywhere(game.shot(), GameArt::get().secondary,
+                                    "Picture: 1x. On Display keys 1-4 scale, 0 fills", WHITE));
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
+}
+
+// The window manager may resize or maximise the window at any time, in play
+// too: the picture follows at the largest whole scale that fits, centred
+// on black, and play runs on without a pause.
+TEST(ScaleWindow, AResizedOrMaximisedWindowShowsThePictureAtItsNewSizeAndPlayRunsOn)
+{
+    VirtualDesktop desktop(1920, 1080, true);
+    GameRun game;
+    start_with_scale(game, nullptr);
+    ASSERT_TRUE(window_is(game, 1280, 960));
+    game.tap("Return");
+    game.wait_for_shot(in_play, "play to begin", 20000);
+    auto play_runs_at = [&](int scale, const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(wait_until([&] {
+            PictureGeometry g = game.picture();
+            return g.scale == scale && g.x - g.window_x == (g.window_w - 640 * scale) / 2
+                   && g.y - g.window_y == (g.window_h - 480 * scale) / 2 && in_play(game.shot());
+        }));
+        PictureGeometry g = game.picture();
+        Shot window = game.window_shot();
+        int lit_outside = 0;
+        for (int y = 0; y < window.h; ++y)
+            for (int x = 0; x < window.w; ++x)
+                if (!ScreenRect{g.x - g.window_x, g.y - g.window_y, g.w, g.h}.contains(x, y))
+                    lit_outside += !(window.at(x, y) == BLACK);
+        EXPECT_EQ(lit_outside, 0);
+        // The heads fall on: the playfield changes, and no pause stands over it.
+        Shot before = game.shot_of(PLAYFIELD_AREA);
+        EXPECT_TRUE(wait_until([&] {
+            Shot now = game.shot_of(PLAYFIELD_AREA);
+            return differing_pixels(before, now, PLAYFIELD_AREA.x, PLAYFIELD_AREA.y,
+                                    PLAYFIELD_AREA.w, PLAYFIELD_AREA.h) > 0 && !showing_pause(now);
+        }, 5000));
+    };
+    game.resize_window(900, 700);
+    ASSERT_TRUE(window_is(game, 900, 700));
+    play_runs_at(1, "made 900x700");
+    game.window_shot().save_png("resized-900x700");
+    game.maximise_window();
+    EXPECT_TRUE(wait_until([&] { return game.picture().window_w == 1920; })) << "maximised";
+    play_runs_at(2, "maximised");
+    game.window_shot().save_png("resized-maximised");
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+// On a desktop smaller than the picture the window shows the whole picture
+// made smaller to fit, and so does full screen: nothing is cut off.
+TEST(ScaleWindow, ADesktopSmallerThanThePictureShowsItWholeMadeSmaller)
+{
+    Shot reference;
+    {
+        GameRun game;  // the picture at 1x on the usual desktop
+        start_with_scale(game, nullptr);
+        reference = game.shot();
+        game.press_close_button();
+        EXPECT_EQ(game.wait_exit(), 0);
+    }
+    // The average colour of a band of 40 picture rows in the reference and
+    // over the screen area it is shown on: the left of the picture all the
+    // way down, the rest above the menu's pulsing items.
+    auto mean = [](const Shot& s, int x0, int y0, int x1, int y1) {
+        long sum[3] = {0, 0, 0};
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                sum[0] += s.at(x, y).r;
+                sum[1] += s.at(x, y).g;
+                sum[2] += s.at(x, y).b;
+            }
+        long n = static_cast<long>(x1 - x0) * (y1 - y0);
+        return Rgb{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n),
+                   static_cast<int>(sum[2] / n)};
+    };
+    std::vector<ScreenRect> bands;
+    for (int y = 0; y < SCREEN_H_PX; y += 40) bands.push_back({0, y, MENU_ITEMS_AREA.x, 40});
+    for (int y = 0; y + 40 <= MENU_ITEMS_AREA.y; y += 40)
+        bands.push_back({MENU_ITEMS_AREA.x, y, SCREEN_W_PX - MENU_ITEMS_AREA.x, 40});
+    auto matches_reference = [&](GameRun& game) {
+        PictureGeometry g = game.picture();
+        Shot root = read_root(g.x, g.y, g.w, g.h);
+        int off = 0;
+        for (const ScreenRect& r : bands) {
+            Rgb want = mean(reference, r.x, r.y, r.x + r.w, r.y + r.h);
+            Rgb got = mean(root, r.x * g.w / SCREEN_W_PX, r.y * g.h / SCREEN_H_PX,
+                           (r.x + r.w) * g.w / SCREEN_W_PX, (r.y + r.h) * g.h / SCREEN_H_PX);
+            off += std::abs(want.r - got.r) + std::abs(want.g - got.g) + std::abs(want.b - got.b) > 12;
+        }
+        return off;
+    };
+    VirtualDesktop desktop(600, 400, false);
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full screen" : "a window");
+        GameRun game;
+        if (full) {  // full screen kept from an earlier run
+            mkdir((game.dir() + "/home/.config").c_str(), 0755);
+            mkdir((game.dir() + "/home/.config/dorvanel").c_str(), 0755);
+            std::ofstream(game.dir() + "/home/.config/dorvanel/settings.ini") << "display=fullscreen\n";
+        }
+        game.start();
+        ASSERT_TRUE(game.wait_for_window());
+        // The menu is up once its blocks match the picture's.
+        EXPECT_TRUE(wait_until([&] { return matches_reference(game) == 0; }))
+            << matches_reference(game) << " blocks differ";
+        PictureGeometry g = game.picture();
+        EXPECT_LE(g.window_x + g.window_w, 600);
+        EXPECT_LE(g.window_y + g.window_h, 400);
+        if (full) {
+            EXPECT_EQ(g.window_w, 600);
+            EXPECT_EQ(g.window_h, 400);
+            EXPECT_TRUE(g.x == 33 && g.y == 0 && g.w == 533 && g.h == 400)
+                << g.w << "x" << g.h << " at " << g.x << "," << g.y;
+        } else {
+            EXPECT_EQ(g.window_w * 3, g.window_h * 4);
+            EXPECT_TRUE(g.x == g.window_x && g.w == g.window_w && g.h == g.window_h);
+        }
+        read_root(0, 0, 600, 400).save_png(full ? "small-desktop-full-screen" : "small-desktop-window");
+        game.press_close_button();
+        EXPECT_EQ(game.wait_exit(), 0);
+    }
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ TEST(SettingsWindow, AScaleFullScreenTheVolumesAndSoundOffChosenInOneRunHoldInTh
     game.tap("Down");
     game.tap("1");
     ASSERT_TRUE(window_is(game, 640, 480));
+    // A whole scale chosen, full screen shows the largest that fits.
+    game.expect_picture(PictureFit::WHOLE);
     game.tap("Left");
     ASSERT_TRUE(window_is(game, 1920, 1080));
     game.tap("Down");
@@ -143,6 +145,45 @@ TEST(SettingsWindow, AScaleFullScreenTheVolumesAndSoundOffChosenInOneRunHoldInTh
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
     EXPECT_EQ(read_text(game.dir() + "/stderr.log").find("settings"), std::string::npos);
+}
+
+// Fill (the key 0 on "Display:") is kept like a scale: the next run's
+// picture fills its window, whatever size the window is made.
+TEST(SettingsWindow, FillChosenInOneRunFillsTheWindowOfTheNext)
+{
+    VirtualDesktop desktop(1366, 768, false);
+    GameRun game;
+    start_to_menu(game);
+    ASSERT_TRUE(window_is(game, 640, 480));
+    choose(game, 3);
+    expect_bars(game, 48, 63);
+    game.tap("Down");
+    game.tap("Down");
+    game.tap("0");
+    game.tap("Down");
+    game.tap("Return");
+    EXPECT_TRUE(file_says(game, "scale=fill"));
+    game.press_close_button();
+    ASSERT_EQ(game.wait_exit(), 0);
+
+    game.expect_picture(PictureFit::FILL);
+    start_to_menu(game);
+    game.resize_window(1000, 750);
+    EXPECT_TRUE(window_is(game, 1000, 750));
+    EXPECT_TRUE(wait_until([&] {
+        PictureGeometry g = game.picture();
+        return g.w == 1000 && g.h == 750 && g.scale == 0 && showing_menu(game.shot());
+    })) << "the menu filling the window";
+    choose(game, 3);
+    game.wait_for_shot(
+        [](const Shot& s) {
+            return shows_text_anywhere(s, GameArt::get().secondary,
+                                       "Picture: fill. On Display keys 1-4 scale, 0 fills",
+                                       Rgb{255, 255, 255});
+        },
+        "the options saying the picture fills");
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
 }
 
 // Names in a folder, "." and ".." left out.
