@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -27,10 +28,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "harness.h"
+#include "platform/present.h"
 #include "keyboard.h"
 
 namespace {
@@ -253,11 +256,11 @@ void pacing()
 }
 
 // A desktop of today's size for the figures at each scale: an X server of
-// its own, 3840x2160 at 24 bits, with the game's window in its top left
-// corner (no window manager runs).
+// its own, 3840x2160 at 24 bits unless asked otherwise, with the game's
+// window in its top left corner (no window manager runs).
 class Desktop {
 public:
-    Desktop()
+    explicit Desktop(int w = 3840, int h = 2160) : w_(w), h_(h)
     {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -269,7 +272,8 @@ public:
             dup2(null_fd, 1);
             dup2(null_fd, 2);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3840x2160x24",
+            std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -324,23 +328,37 @@ public:
         if (!top_ || !XGetWindowAttributes(display_, top_, &a) || trap.caught()) return {0, 0};
         return {a.width, a.height};
     }
-    // The whole scale the window shows the 640x480 picture at.
-    int scale() { return std::max(1, size().first / 640); }
+    // Where the picture lies in the window: filling it when it covers the
+    // desktop (full screen), else at the largest whole scale.
+    ScreenRect placed()
+    {
+        auto [w, h] = size();
+        return picture_layout(w, h, w == w_ && h == h_);
+    }
+    // The whole scale the window shows the 640x480 picture at, 0 for none.
+    int scale()
+    {
+        ScreenRect r = placed();
+        return r.w % 640 == 0 && r.h == r.w * 3 / 4 ? r.w / 640 : 0;
+    }
+    // The screen column (or row) holding the centre of picture pixel i.
+    static int centre(int i, int n, int size) { return static_cast<int>((2L * i + 1) * size / (2L * n)); }
 
-    // The window's picture at 640x480: the top left pixel of each block.
+    // The window's picture at 640x480: each pixel read at its centre.
     Shot shot()
     {
-        int k = scale();
+        ScreenRect r = placed();
         Shot s;
         s.w = 640;
         s.h = 480;
         s.pixels.resize(640 * 480);
         XErrorTrap trap(display_);
-        XImage* image = XGetImage(display_, top_, 0, 0, 640 * k, 480 * k, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display_, top_, r.x, r.y, static_cast<unsigned>(r.w),
+                                  static_cast<unsigned>(r.h), AllPlanes, ZPixmap);
         if (!image) return s;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
-                unsigned long p = XGetPixel(image, x * k, y * k);
+                unsigned long p = XGetPixel(image, centre(x, 640, r.w), centre(y, 480, r.h));
                 s.pixels[static_cast<size_t>(y * 640 + x)] = {static_cast<int>((p >> 16) & 255),
                                                               static_cast<int>((p >> 8) & 255),
                                                               static_cast<int>(p & 255)};
@@ -370,8 +388,11 @@ public:
     // fourth row from the bottom), sampled a pixel a block.
     int skewer_column(BITMAP* skewer_picture)
     {
-        int k = scale();
-        XImage* strip = XGetImage(display_, top_, 230 * k, 466 * k, 300 * k, 1, AllPlanes, ZPixmap);
+        ScreenRect r = placed();
+        const int left = centre(230, 640, r.w);
+        XImage* strip = XGetImage(display_, top_, r.x + left, r.y + centre(466, 480, r.h),
+                                  static_cast<unsigned>(centre(529, 640, r.w) - left + 1), 1,
+                                  AllPlanes, ZPixmap);
         if (!strip) return -1;
         int best = -1, best_hits = 0;
         for (int x = 0; x + skewer_picture->w <= 300; ++x) {
@@ -379,7 +400,7 @@ public:
             for (int c = 0; c < skewer_picture->w; ++c) {
                 Rgb p = pixel_of(skewer_picture, c, skewer_picture->h - 4);
                 if (p == Rgb{255, 0, 255}) continue;
-                unsigned long q = XGetPixel(strip, (x + c) * k, 0);
+                unsigned long q = XGetPixel(strip, centre(230 + x + c, 640, r.w) - left, 0);
                 hits += Rgb{static_cast<int>((q >> 16) & 255), static_cast<int>((q >> 8) & 255),
                             static_cast<int>(q & 255)} == p;
             }
@@ -393,6 +414,7 @@ public:
     }
 
 private:
+    int w_, h_;
     pid_t pid_ = -1;
     std::string name_;
     Display* display_ = nullptr;
@@ -416,6 +438,31 @@ double worst(const std::vector<double>& v)
     return v.empty() ? -1 : *std::max_element(v.begin(), v.end());
 }
 
+// The game at a whole scale on the 3840x2160 desktop, or at fill: full
+// screen on a 1920x1080 desktop (kept in its settings, as a player has it).
+std::unique_ptr<Desktop> start_at(GameRun& game, int scale,
+                                  std::vector<std::pair<std::string, std::string>> env)
+{
+    std::unique_ptr<Desktop> desktop;
+    if (scale == FILL_SCALE) {
+        desktop = std::make_unique<Desktop>(1920, 1080);
+        std::string folder = game.dir() + "/home/.config";
+        mkdir(folder.c_str(), 0700);
+        mkdir((folder + "/dorvanel").c_str(), 0700);
+        std::ofstream(folder + "/dorvanel/settings.ini") << "scale=fill\ndisplay=fullscreen\n";
+    } else {
+        desktop = std::make_unique<Desktop>();
+        env.push_back({"DORVANEL_SCALE", std::to_string(scale)});
+    }
+    desktop->start(game, GAME_DIR "/dorvanel", {}, env);
+    return desktop;
+}
+
+std::string scale_name(int scale)
+{
+    return scale == FILL_SCALE ? "fill" : std::to_string(scale) + "x";
+}
+
 // From the press sent to the skewer seen moved; the game's own record of
 // each press (DORVANEL_STATS, same monotonic clock) splits the time into
 // the X server, the library's input thread, the wait for our tick, and our
@@ -423,13 +470,12 @@ double worst(const std::vector<double>& v)
 void input_latency(int scale)
 {
     BITMAP* skewer_picture = GameArt::get().skewer;
-    Desktop desktop;
     GameRun game;
     std::string stats = game.dir() + "/stats.txt";
-    desktop.start(game, GAME_DIR "/dorvanel", {},
-                  {{"DORVANEL_STATS", stats}, {"DORVANEL_SCALE", std::to_string(scale)}});
+    std::unique_ptr<Desktop> started = start_at(game, scale, {{"DORVANEL_STATS", stats}});
+    Desktop& desktop = *started;
     if (!desktop.wait_for_window("Dorvanel!") || !desktop.wait_for_shot(showing_menu)) {
-        printf("no menu at %dx\n", scale);
+        printf("no menu at %s\n", scale_name(scale).c_str());
         exit(1);
     }
     desktop.hold("Return", 80);
@@ -457,7 +503,7 @@ void input_latency(int scale)
         sent.push_back({sent_ns, delivered_ns, latency});
         sleep_ms(60 + press % 7 * 5);
     }
-    int shown = desktop.scale();
+    ScreenRect shown = desktop.placed();
     // The game records the presses when its play ends: Esc, the game-over
     // screen, Enter, the menu, Esc.
     desktop.hold("Escape", 100);
@@ -471,9 +517,11 @@ void input_latency(int scale)
         exit(1);
     }
     char what[80];
-    snprintf(what, sizeof what, "key to skewer moved at %dx (shown %dx), median", scale, shown);
+    snprintf(what, sizeof what, "key to skewer moved at %s (shown %dx%d), median",
+             scale_name(scale).c_str(), shown.w, shown.h);
     figure(what, median(latencies), "ms", "<= 25 ms");
-    snprintf(what, sizeof what, "key to skewer moved at %dx (shown %dx), worst", scale, shown);
+    snprintf(what, sizeof what, "key to skewer moved at %s (shown %dx%d), worst",
+             scale_name(scale).c_str(), shown.w, shown.h);
     figure(what, worst(latencies), "ms", "<= 35 ms");
     figure("presses seen to move the skewer", static_cast<double>(latencies.size()), "",
            quick ? "20" : "100");
@@ -535,7 +583,9 @@ Cost cost_over(Desktop& desktop, int pid, int seconds, const std::function<void(
 }
 
 struct ScaleRow {
-    int asked = 0, shown = 0, w = 0, h = 0;
+    int asked = 0, w = 0, h = 0;
+    ScreenRect shown{0, 0, 0, 0};
+    bool menu_seen = false;
     Cost menu, play;
     bool played = false;
 };
@@ -546,13 +596,13 @@ ScaleRow scale_costs(int scale, int seconds)
 {
     ScaleRow row;
     row.asked = scale;
-    Desktop desktop;
     GameRun game;
-    desktop.start(game, GAME_DIR "/dorvanel", {},
-                  {{"DORVANEL_SCALE", std::to_string(scale)}, {"DORVANEL_SEED", "77"}});
+    std::unique_ptr<Desktop> started = start_at(game, scale, {{"DORVANEL_SEED", "77"}});
+    Desktop& desktop = *started;
     if (!desktop.wait_for_window("Dorvanel!") || !desktop.wait_for_shot(showing_menu)) return row;
     std::tie(row.w, row.h) = desktop.size();
-    row.shown = desktop.scale();
+    row.shown = desktop.placed();
+    row.menu_seen = true;
     sleep_ms(1000);
     row.menu = cost_over(desktop, game.pid(), seconds);
     desktop.hold("Return", 80);
@@ -590,6 +640,7 @@ void scale_table()
     // The suite's short run measures 2x alone, every step of the table once.
     for (int scale = quick ? 2 : 1; scale <= (quick ? 2 : 4); ++scale)
         rows.push_back(scale_costs(scale, seconds));
+    if (!quick) rows.push_back(scale_costs(FILL_SCALE, seconds));
 
     printf("\nCPU on a 3840x2160 desktop, %d s each, %% of a core:\n", seconds);
     printf("%-18s %-10s %8s %8s %8s   %8s %8s %8s\n", "", "", "menu", "", "", "play", "", "");
@@ -597,7 +648,9 @@ void scale_table()
            "X", "both");
     for (const ScaleRow& r : rows) {
         char what[40], size[24];
-        snprintf(what, sizeof what, "DORVANEL_SCALE=%d", r.asked);
+        std::string name = r.asked == FILL_SCALE ? std::string("fill, full screen")
+                                                 : "DORVANEL_SCALE=" + std::to_string(r.asked);
+        snprintf(what, sizeof what, "%s", name.c_str());
         snprintf(size, sizeof size, "%dx%d", r.w, r.h);
         printf("%-18s %-10s %8.2f %8.2f %8.2f   ", what, size, r.menu.program, r.menu.x_server,
                r.menu.program + r.menu.x_server);
@@ -615,22 +668,28 @@ void scale_table()
     printf("\n");
 
     for (const ScaleRow& r : rows) {
-        if (!r.shown) {
-            printf("no menu at DORVANEL_SCALE=%d\n", r.asked);
+        if (!r.menu_seen) {
+            printf("no menu at %s\n", scale_name(r.asked).c_str());
             exit(1);
         }
         char what[80];
         if (have_peer && (r.asked == 1 || r.asked == 2)) {
-            snprintf(what, sizeof what, "menu at %dx (shown %dx), game and X server to kball's",
-                     r.asked, r.shown);
+            snprintf(what, sizeof what, "menu at %dx (shown %dx%d), game and X server to kball's",
+                     r.asked, r.shown.w, r.shown.h);
             figure(what, (r.menu.program + r.menu.x_server) / (peer.program + peer.x_server), "x",
                    r.asked == 1 ? "<= 1.00" : "<= 1.20");
         }
         if (r.asked == 2 && r.played) {
-            snprintf(what, sizeof what, "play at 2x (shown %dx), whole game", r.shown);
+            snprintf(what, sizeof what, "play at 2x (shown %dx%d), whole game", r.shown.w, r.shown.h);
             figure(what, r.play.program, "%", "<= 6 % of a core");
-            snprintf(what, sizeof what, "play at 2x (shown %dx), X server", r.shown);
+            snprintf(what, sizeof what, "play at 2x (shown %dx%d), X server", r.shown.w, r.shown.h);
             figure(what, r.play.x_server, "%", "<= 3 % of a core");
+        }
+        if (r.asked == FILL_SCALE && r.played) {
+            snprintf(what, sizeof what, "play at fill (shown %dx%d), whole game", r.shown.w, r.shown.h);
+            figure(what, r.play.program, "%", "<= 7 % of a core");
+            snprintf(what, sizeof what, "play at fill (shown %dx%d), X server", r.shown.w, r.shown.h);
+            figure(what, r.play.x_server, "%", "<= 4 % of a core");
         }
     }
 }
@@ -653,6 +712,7 @@ int main()
     if (wanted("latency")) {
         if (!quick) input_latency(1);
         input_latency(2);
+        if (!quick) input_latency(FILL_SCALE);
     }
     return 0;
 }

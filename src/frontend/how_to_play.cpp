@@ -55,7 +55,7 @@ const KeyLine MENU_KEYS[] = {
     {"Up, Down", "choose"},
     {"Enter", "take it"},
     {"Left, Right", "volume, display (Options)"},
-    {"1 to 4", "scale (on Display)"},
+    {"1 to 4, 0", "scale, fill (on Display)"},
     {"Esc", "quit (from the main menu)"},
     {"F1", "this page"},
 };

@@ -6,19 +6,28 @@
 
 #include "platform/lifecycle.h"
 #include "platform/pacing.h"
+#include "platform/present.h"
 
 namespace {
 constexpr int POLL_MS = 5;
 }
 
-int read_key_unless_closing()
+// A screen that waits still follows the window's size (the window manager
+// may resize it meanwhile).
+bool wait_for_keypress_unless_closing()
 {
     while (!keypressed()) {
         if (close_requested)
-            return -1;
+            return false;
+        follow_window_size();
         rest(POLL_MS);
     }
-    return readkey();
+    return true;
+}
+
+int read_key_unless_closing()
+{
+    return wait_for_keypress_unless_closing() ? readkey() : -1;
 }
 
 void wait_for_enter_release()
@@ -40,6 +49,7 @@ bool wait_for_key_unless_closing(int scancode, int ms)
             wait_for_key_release(scancode);
             return true;
         }
+        follow_window_size();
         rest(POLL_MS);
     }
     return false;

@@ -2,6 +2,8 @@
 // that gives way at once when the player closes the window.
 #pragma once
 
+// Waits until a key is in the buffer (true), or the window is being closed.
+bool wait_for_keypress_unless_closing();
 // The next key from the buffer (as readkey gives it), or -1 when the window
 // is being closed.
 int read_key_unless_closing();

@@ -13,6 +13,7 @@
 
 #include "platform/display_watch.h"
 #include "platform/pacing.h"
+#include "platform/present.h"
 
 int game_state = STATE_MENU;
 std::atomic<bool> close_requested{false};
@@ -64,8 +65,10 @@ void rest_unless_closing(int ms)
 {
     constexpr int64_t POLL_NS = 5000000;  // the close button is looked at this often
     const int64_t deadline = monotonic_ns() + int64_t{ms} * 1000000;
-    for (int64_t now = monotonic_ns(); now < deadline && !close_requested; now = monotonic_ns())
+    for (int64_t now = monotonic_ns(); now < deadline && !close_requested; now = monotonic_ns()) {
+        follow_window_size();  // a card or a message stays whole while the window is resized
         sleep_until_ns(std::min(deadline, now + POLL_NS));
+    }
 }
 
 // The message is made before text mode is set, which may change the

@@ -274,7 +274,7 @@ void send(BITMAP* page, const ScreenRect& r)
     if (k == 1) {
         blit(page, screen, r.x, r.y, placed.x + r.x, placed.y + r.y, r.w, r.h);
     } else if (k > 1) {
-        stretch_blit(page, strip, r.x, r.y, r.w, r.h, r.x * k, r.y * k, r.w * k, r.h * k);
+        enlarge_rect(page, strip, r, k);
         blit(strip, screen, r.x * k, r.y * k, placed.x + r.x * k, placed.y + r.y * k, r.w * k,
              r.h * k);
     } else {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -119,6 +120,12 @@ void resample_any(BITMAP* page, BITMAP* out, const ResampleAxis& xs, const Resam
     }
 }
 
+// Pages of memory (system bitmaps are, under X) are read a row at a time.
+bool plain_memory(BITMAP* b)
+{
+    return !is_screen_bitmap(b) && !is_video_bitmap(b);
+}
+
 }  // namespace
 
 void make_resample_axis(ResampleAxis& axis, int in, int out)
@@ -158,11 +165,30 @@ void resample_rect(BITMAP* page, BITMAP* out, const ResampleAxis& xs, const Resa
                    const ScreenRect& screen_rect)
 {
     if (screen_rect.w <= 0 || screen_rect.h <= 0) return;
-    // Pages of memory (system bitmaps are, under X) are read a row at a time.
-    auto plain = [](BITMAP* b) { return !is_screen_bitmap(b) && !is_video_bitmap(b); };
-    if (bitmap_color_depth(page) == 32 && bitmap_color_depth(out) == 32 && plain(page)
-        && plain(out))
+    if (bitmap_color_depth(page) == 32 && bitmap_color_depth(out) == 32 && plain_memory(page)
+        && plain_memory(out))
         resample_32(page, out, xs, ys, screen_rect);
     else
         resample_any(page, out, xs, ys, screen_rect);
+}
+
+// At 32 bits each row is widened once and copied to the block's other rows;
+// the library's stretch does every row pixel by pixel.
+void enlarge_rect(BITMAP* page, BITMAP* out, const ScreenRect& r, int k)
+{
+    if (bitmap_color_depth(page) != 32 || bitmap_color_depth(out) != 32 || !plain_memory(page)
+        || !plain_memory(out)) {
+        stretch_blit(page, out, r.x, r.y, r.w, r.h, r.x * k, r.y * k, r.w * k, r.h * k);
+        return;
+    }
+    const size_t row_bytes = sizeof(uint32_t) * static_cast<size_t>(r.w * k);
+    for (int y = r.y; y <= r.bottom(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(page->line[y]) + r.x;
+        auto* first = reinterpret_cast<uint32_t*>(out->line[y * k]) + r.x * k;
+        uint32_t* d = first;
+        for (int x = 0; x < r.w; ++x)
+            for (int j = 0; j < k; ++j) *d++ = src[x];
+        for (int j = 1; j < k; ++j)
+            memcpy(reinterpret_cast<uint32_t*>(out->line[y * k + j]) + r.x * k, first, row_bytes);
+    }
 }

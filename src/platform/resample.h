@@ -42,3 +42,7 @@ ScreenRect resampled_rect(const ResampleAxis& xs, const ResampleAxis& ys, const 
 // page's depth) from the page.
 void resample_rect(BITMAP* page, BITMAP* out, const ResampleAxis& xs, const ResampleAxis& ys,
                    const ScreenRect& screen_rect);
+
+// Draws a rectangle of the page into `out` at a whole scale k, each pixel a
+// k x k block at (r.x * k, r.y * k).
+void enlarge_rect(BITMAP* page, BITMAP* out, const ScreenRect& r, int k);

@@ -70,7 +70,7 @@ PlayKeys run_pause()
     pause_music();
     // "PAUSED" stands over the frame on screen, the heads where they are.
     BITMAP* shown = (draw_page == page_a) ? page_b : page_a;
-    blit(shown, draw_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    blit(shown, draw_page, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
     textout_centre_ex(draw_page, font_secondary, "PAUSED", PLAYFIELD_CENTRE_X,
                       PAUSE_TEXT_Y, col_white, -1);
     textout_centre_ex(draw_page, font_secondary, "Any key goes on", PLAYFIELD_CENTRE_X,
@@ -80,8 +80,7 @@ PlayKeys run_pause()
         wait_for_key_release(KEY_P);
         clear_keybuf();
         pause_key_latch = false;
-        while (!keypressed() && !close_requested)
-            rest(5);
+        wait_for_keypress_unless_closing();
         if (key[KEY_P])
             pause_key_latch = true;
         else if (key[KEY_ESC])

@@ -222,7 +222,7 @@ const char* const HOW_TO_PLAY_PEACH[] = {
 const char* const HOW_TO_PLAY_WHITE[] = {
     "move the skewer", "fire the machine gun", "pause; any key goes on", "end the game",
     "Leaving the window pauses too.", "25 points more", "25 points less", "faster for 15 s",
-    "slower for 15 s", "green: enough", "red: too few left, lost", "scale (on Display)",
+    "slower for 15 s", "green: enough", "red: too few left, lost", "scale, fill (on Display)",
     "Left: yet to come (not those falling).", "bonus level; over 1000: a 45 s one.",
     "scores the skewer's", "A new effect ends the one running.",
 };
