@@ -16,6 +16,7 @@ packages=(
   abcmidi sox timgm6mb-soundfont                   # tunes, effects, the MIDI patch set
   xvfb libxtst-dev x11-apps x11-utils util-linux mount # the in-window tests (setpriv, a tmpfs)
   openbox libxrender-dev                           # desktops with a window manager; reading the picture at scale
+  xserver-xephyr x11-xserver-utils                 # a desktop whose size changes (Xephyr, xrandr)
   dpkg-dev debhelper lintian desktop-file-utils appstream # the package and its checks
   man-db groff-base                                # the manual page
 )

@@ -336,6 +336,21 @@ void allow_resizing(int w, int h)
     XFree(hints);
 }
 
+// Full screen keeps to the desktop when its size changes (a monitor
+// unplugged, a new resolution): the window is made the new size, as large
+// as the canvas allows, which the window's own check then follows.
+void follow_desktop_size()
+{
+    const int old_w = desktop_w, old_h = desktop_h;
+    read_desktop_size();
+    if (desktop_w == old_w && desktop_h == old_h) return;
+    XLOCK();
+    XMoveResizeWindow(_xwin.display, top_window(), 0, 0,
+                      static_cast<unsigned>(std::min(desktop_w, canvas_w)),
+                      static_cast<unsigned>(std::min(desktop_h, canvas_h)));
+    XUNLOCK();
+}
+
 // A mode was set with a window of w x h on a canvas of canvas_w x canvas_h.
 void begin_canvas(int w, int h)
 {
@@ -555,6 +570,7 @@ void follow_window_size()
     const int64_t now = monotonic_ns();
     if (now < next_size_check_ns) return;
     next_size_check_ns = now + SIZE_CHECK_NS;
+    if (full_screen) follow_desktop_size();
     Window root = None;
     int x = 0, y = 0;
     unsigned w = 0, h = 0, border = 0, depth = 0;

@@ -398,4 +398,49 @@ TEST(ScaleWindow, ADesktopSmallerThanThePictureShowsItWholeMadeSmaller)
     }
 }
 
+// The desktop changes size while the game runs full screen, as when a
+// monitor is unplugged: the picture follows the new size, and a scale key
+// is weighed against the desktop as it is now.
+TEST(ScaleWindow, ADesktopThatChangesSizeIsFollowedInFullScreenAndByTheScaleKeys)
+{
+    ResizableDesktop desktop(1920, 1080);
+    GameRun game;
+    mkdir((game.dir() + "/home/.config").c_str(), 0755);
+    mkdir((game.dir() + "/home/.config/dorvanel").c_str(), 0755);
+    std::ofstream(game.dir() + "/home/.config/dorvanel/settings.ini") << "display=fullscreen\n";
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    ASSERT_TRUE(wait_for_menu(game));
+    auto fills = [&](int w, int h, ScreenRect picture) {
+        return wait_until([&] {
+            PictureGeometry g = game.picture();
+            return g.window_w == w && g.window_h == h && g.x == picture.x && g.y == picture.y
+                   && g.w == picture.w && g.h == picture.h && showing_menu(game.shot());
+        });
+    };
+    EXPECT_TRUE(fills(1920, 1080, {240, 0, 1440, 1080})) << "full screen on 1920x1080";
+    ASSERT_TRUE(set_desktop_size(800, 600));
+    EXPECT_TRUE(fills(800, 600, {0, 0, 800, 600})) << "full screen on 800x600";
+    read_root(0, 0, 800, 600).save_png("desktop-made-800x600");
+    choose(game, 3);
+    game.wait_for_shot_of(OPTIONS_AREA, [](const Shot& s) { return display_shows(s, "Fullscreen"); },
+                          "the options");
+    game.tap("Down");
+    game.tap("Down");
+    game.tap("2");
+    game.wait_for_shot(
+        [](const Shot& s) {
+            return shows_text_anywhere(s, GameArt::get().secondary, "2x does not fit this desktop",
+                                       PEACH);
+        },
+        "\"2x does not fit this desktop\"");
+    ASSERT_TRUE(set_desktop_size(1920, 1080));
+    EXPECT_TRUE(wait_until([&] {
+        PictureGeometry g = game.picture();
+        return g.window_w == 1920 && g.x == 240 && g.w == 1440;
+    })) << "full screen on 1920x1080 again";
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
 }  // namespace

@@ -20,16 +20,19 @@
 namespace {
 
 Display* display = nullptr;
-pid_t xvfb_pid = -1;
+pid_t xvfb_pid = -1;     // the server the tests and the game talk to
+pid_t host_pid = -1;     // the Xvfb under a nested server, or -1
 pid_t openbox_pid = -1;
 
 struct DesktopKind {
     int w = 640, h = 480;
     bool window_manager = false;
     int depth = 24;
+    bool resizable = false;  // a nested server (Xephyr) whose size RandR can change
     bool operator==(const DesktopKind& o) const
     {
-        return w == o.w && h == o.h && window_manager == o.window_manager && depth == o.depth;
+        return w == o.w && h == o.h && window_manager == o.window_manager && depth == o.depth
+               && resizable == o.resizable;
     }
 };
 DesktopKind wanted, running;
@@ -45,6 +48,8 @@ void stop_servers(int signal_number)
     display = nullptr;
     end_server(xvfb_pid, signal_number);
     xvfb_pid = -1;
+    end_server(host_pid, SIGTERM);
+    host_pid = -1;
     end_server(openbox_pid, SIGTERM);
     openbox_pid = -1;
 }
@@ -56,8 +61,41 @@ void stop_xvfb()
     display = nullptr;
     end_server(xvfb_pid, SIGTERM);
     xvfb_pid = -1;
+    end_server(host_pid, SIGTERM);
+    host_pid = -1;
     end_server(openbox_pid, SIGTERM);
     openbox_pid = -1;
+}
+
+// Starts an X server that chooses a free display number itself and writes it
+// to a pipe (so that test programs side by side never share one); its
+// name, or "" when it did not start.
+std::string start_server(pid_t& pid, const std::vector<std::string>& command)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+    pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test program that crashed
+        close(fds[0]);
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        std::vector<std::string> words = command;
+        words.insert(words.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    return number.empty() ? "" : ":" + number;
 }
 
 // Starts openbox on the display and waits until it has started: it names
@@ -192,6 +230,41 @@ VirtualDesktop::~VirtualDesktop()
     wanted = DesktopKind{};
 }
 
+ResizableDesktop::ResizableDesktop(int w, int h)
+{
+    wanted = {w, h, false, 24, true};
+    open_virtual_display();
+}
+
+ResizableDesktop::~ResizableDesktop()
+{
+    wanted = DesktopKind{};
+}
+
+bool set_desktop_size(int w, int h)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        execlp("xrandr", "xrandr", "-s", size.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < deadline) {
+        XWindowAttributes a;
+        XGetWindowAttributes(display, DefaultRootWindow(display), &a);
+        if (a.width == w && a.height == h) return true;
+        sleep_ms(10);
+    }
+    return false;
+}
+
 Display* open_virtual_display()
 {
     if (display && running == wanted)
@@ -200,35 +273,24 @@ Display* open_virtual_display()
     if (display) stop_xvfb();
     running = wanted;
     XSetErrorHandler(record_x_error);
-    // Xvfb chooses a free display number itself and writes it to a pipe, so
-    // that test programs running side by side never share a server.
-    int fds[2];
-    if (pipe(fds) != 0)
-        throw std::runtime_error("pipe failed");
-    xvfb_pid = fork();
-    if (xvfb_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test program that crashed
-        close(fds[0]);
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        std::string fd = std::to_string(fds[1]);
-        std::string size = std::to_string(running.w) + "x" + std::to_string(running.h) + "x"
-                           + std::to_string(running.depth);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
+    const std::string size = std::to_string(running.w) + "x" + std::to_string(running.h);
+    std::string name = start_server(xvfb_pid, {"Xvfb", "-screen", "0",
+                                               size + "x" + std::to_string(running.depth),
+                                               "-nolisten", "tcp", "-noreset"});
+    if (name.empty()) {
         end_server(xvfb_pid, SIGKILL);
         throw std::runtime_error("cannot start Xvfb");
     }
-    std::string name = ":" + number;
+    if (running.resizable) {  // Xephyr on the Xvfb, which becomes its host
+        host_pid = xvfb_pid;
+        setenv("DISPLAY", name.c_str(), 1);
+        name = start_server(xvfb_pid, {"Xephyr", "-screen", size, "-resizeable", "-nolisten",
+                                       "tcp", "-noreset"});
+        if (name.empty()) {
+            end_server(xvfb_pid, SIGKILL);
+            throw std::runtime_error("cannot start Xephyr");
+        }
+    }
     display = XOpenDisplay(name.c_str());
     if (!display) {
         kill(xvfb_pid, SIGKILL);

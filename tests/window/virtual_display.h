@@ -22,6 +22,18 @@ public:
     VirtualDesktop(int w, int h, bool window_manager, int depth = 24);
     ~VirtualDesktop();
 };
+// A desktop whose size changes while the game runs, as when a monitor is
+// unplugged: a nested X server (Xephyr, on an Xvfb of its own) of that size
+// at first, without a window manager, while one lives.
+class ResizableDesktop {
+public:
+    ResizableDesktop(int w, int h);
+    ~ResizableDesktop();
+};
+// Changes the resizable desktop's size through RandR (xrandr -s), and waits
+// until the root window has it; false when it did not.
+bool set_desktop_size(int w, int h);
+
 // The X errors made outside any trap since the last call (the harness fails
 // the running test with them).
 std::vector<std::string> take_x_errors();
