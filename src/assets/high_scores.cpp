@@ -474,35 +474,6 @@ int lock_table(const std::string& target, int64_t deadline_ms, TableLocks& locks
     }
 }
 
-// Removes the new files that games ended in the middle of a save left
-// beside the table (`high.dat.<pid>.new` whose process is gone); the
-// folder's lock is held.
-void remove_stale_copies(int folder_fd, const std::string& target)
-{
-    const std::string prefix = target.substr(target.rfind('/') + 1) + ".";
-    int listed = dup(folder_fd);
-    DIR* folder = listed >= 0 ? fdopendir(listed) : nullptr;
-    if (!folder) {
-        if (listed >= 0) close(listed);
-        return;
-    }
-    rewinddir(folder);
-    while (dirent* entry = readdir(folder)) {
-        const char* name = entry->d_name;
-        if (strncmp(name, prefix.c_str(), prefix.size()) != 0)
-            continue;
-        char* end = nullptr;
-        long pid = strtol(name + prefix.size(), &end, 10);
-        if (end == name + prefix.size() || strcmp(end, ".new") != 0 || pid <= 0 || pid == getpid())
-            continue;
-        struct stat info;
-        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH
-            && fstatat(folder_fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            unlinkat(folder_fd, name, 0);
-    }
-    closedir(folder);
-}
-
 }  // namespace
 
 bool save_high_scores(const char* path)

@@ -1,8 +1,13 @@
-// Opening a regular file for reading, and nothing else.
+// Opening a regular file for reading, and nothing else; clearing a killed
+// save's new files.
 #include "assets/plain_file.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,4 +33,30 @@ FILE* open_plain_file(const char* path, int& error)
         close(fd);
     }
     return file;
+}
+
+void remove_stale_copies(int folder_fd, const std::string& target)
+{
+    const std::string prefix = target.substr(target.rfind('/') + 1) + ".";
+    int listed = dup(folder_fd);
+    DIR* folder = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!folder) {
+        if (listed >= 0) close(listed);
+        return;
+    }
+    rewinddir(folder);
+    while (dirent* entry = readdir(folder)) {
+        const char* name = entry->d_name;
+        if (strncmp(name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        char* end = nullptr;
+        long pid = strtol(name + prefix.size(), &end, 10);
+        if (end == name + prefix.size() || strcmp(end, ".new") != 0 || pid <= 0 || pid == getpid())
+            continue;
+        struct stat info;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH
+            && fstatat(folder_fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            unlinkat(folder_fd, name, 0);
+    }
+    closedir(folder);
 }

@@ -167,6 +167,7 @@ int replace_file(const std::string& target, const std::string& text)
                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         fsync(folder);
+        remove_stale_copies(folder, target);
         close(folder);
     }
     return 0;

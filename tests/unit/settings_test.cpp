@@ -6,6 +6,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "assets/settings.h"
@@ -168,6 +169,20 @@ TEST_F(SettingsFile, EachSaveReplacesTheFileWholeAndAnUnchangedOneIsLeftAlone)
     ASSERT_EQ(stat(path.c_str(), &third), 0);
     EXPECT_NE(third.st_ino, first.st_ino);  // a new file renamed over the old
     EXPECT_NE(read_file(path).find("scale=1\n"), std::string::npos);
+
+    // A new file of a game killed in its save goes at the next save; one of
+    // a game still saving stays.
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string of_gone = path + "." + std::to_string(gone) + ".new";
+    const std::string of_running = path + "." + std::to_string(getppid()) + ".new";
+    write_file(of_gone, "scale=4\n");
+    write_file(of_running, "scale=4\n");
+    ASSERT_TRUE(save_settings(path, base()));
+    EXPECT_NE(access(of_gone.c_str(), F_OK), 0);
+    EXPECT_EQ(access(of_running.c_str(), F_OK), 0);
 }
 
 TEST_F(SettingsFile, AFileThatIsNotOursGivesWhatItCanAndIsNeverWrittenOver)
