@@ -7,7 +7,7 @@ JOBS  ?= $(shell nproc)
 # tests run alone all the same).
 TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 
-.PHONY: all build deps run test test-checked test-under-load soak fuzz bench screenshots \
+.PHONY: all build deps run test test-2x test-checked test-under-load soak fuzz bench screenshots \
         install uninstall dist deb check-reproducible check-debian clean
 
 all: build
@@ -27,6 +27,11 @@ run: deps build
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 	@$(MAKE) --no-print-directory test-checked
+
+# The in-window tests again with the game's window at 2x: every test that
+# asks for no desktop of its own gets a 1600x1200 one (DORVANEL_TEST_SCALE).
+test-2x: deps build
+	cd $(BUILD) && DORVANEL_TEST_SCALE=2 ctest --output-on-failure -j $(TEST_JOBS) -L window
 
 # Installs in the Debian games layout under PREFIX (DESTDIR for a staging
 # root): the launcher PREFIX/games/dorvanel, menu entry, icon, manual page.

@@ -569,6 +569,14 @@ XImage* read_root_sampled(Display* d, int x, int y, int w, int h, int k)
 
 }  // namespace
 
+int usual_window_scale()
+{
+    XWindowAttributes a;
+    Display* d = open_virtual_display();
+    XGetWindowAttributes(d, DefaultRootWindow(d), &a);
+    return fitting_scale(a.width, a.height);
+}
+
 Shot read_root(int x, int y, int w, int h)
 {
     Shot s;
@@ -592,6 +600,7 @@ PictureGeometry GameRun::picture()
     PictureGeometry g;
     g.window_w = SCREEN_W_PX;
     g.window_h = SCREEN_H_PX;
+    if (!window_ && pid_ > 0) window_ = drawing_window(display);  // a test that did not wait for it
     if (!window_) return g;
     XErrorTrap trap(display);  // the window may be going
     XWindowAttributes a, root;

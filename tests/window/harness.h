@@ -245,6 +245,10 @@ bool showing_menu(const Shot& s);
 // Waits until the menu is up.
 bool wait_for_menu(GameRun& game, int timeout_ms = WAIT_MS);
 
+// The whole scale the game's window takes on the running desktop when none
+// is chosen: 1 on the usual 640x480 one, 2 under DORVANEL_TEST_SCALE=2.
+int usual_window_scale();
+
 // A rectangle of the root window, every pixel.
 Shot read_root(int x, int y, int w, int h);
 

@@ -241,14 +241,15 @@ TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
 }
 
 // Hashes the playfield as the window shows it.
-size_t playfield_hash(Display* d)
+size_t playfield_hash(Display* d, const PictureGeometry& g)
 {
-    XImage* image = XGetImage(d, DefaultRootWindow(d), FIELD_X, FIELD_Y, FIELD_W, FIELD_H,
-                              AllPlanes, ZPixmap);
+    const int k = g.scale;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), g.x + FIELD_X * k, g.y + FIELD_Y * k,
+                              FIELD_W * k, FIELD_H * k, AllPlanes, ZPixmap);
     if (!image) return 0;
     size_t h = 1469598103934665603ull;
     for (int y = 0; y < FIELD_H; ++y)
-        for (int x = 0; x < FIELD_W; ++x) h = (h ^ XGetPixel(image, x, y)) * 1099511628211ull;
+        for (int x = 0; x < FIELD_W; ++x) h = (h ^ XGetPixel(image, x * k, y * k)) * 1099511628211ull;
     XDestroyImage(image);
     return h;
 }
@@ -272,11 +273,12 @@ TEST(PlayWindow, FramesFollowTheTicks)
         "heads coming into the field");
 
     Display* d = open_virtual_display();
+    const PictureGeometry g = game.picture();
     std::vector<double> change_ms;
-    size_t last = playfield_hash(d);
+    size_t last = playfield_hash(d, g);
     auto start = Clock::now();
     while (Clock::now() - start < std::chrono::seconds(3)) {
-        size_t now = playfield_hash(d);
+        size_t now = playfield_hash(d, g);
         if (now != last)
             change_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         last = now;
@@ -307,15 +309,17 @@ TEST(PlayWindow, FramesFollowTheTicks)
 
 // Whether the whole playfield shows white, read straight from the X server:
 // a picture of the whole window takes too long for the flash's edges.
-bool field_all_white(Display* d)
+bool field_all_white(Display* d, const PictureGeometry& g)
 {
-    XImage* image = XGetImage(d, DefaultRootWindow(d), FIELD_X, FIELD_Y, FIELD_W, FIELD_H,
-                              AllPlanes, ZPixmap);
+    const int k = g.scale;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), g.x + FIELD_X * k, g.y + FIELD_Y * k,
+                              FIELD_W * k, FIELD_H * k, AllPlanes, ZPixmap);
     if (!image) return false;
     unsigned long white = image->red_mask | image->green_mask | image->blue_mask;
     bool all = true;
     for (int y = 0; y < FIELD_H && all; ++y)
-        for (int x = 0; x < FIELD_W && all; ++x) all = (XGetPixel(image, x, y) & white) == white;
+        for (int x = 0; x < FIELD_W && all; ++x)
+            all = (XGetPixel(image, x * k, y * k) & white) == white;
     XDestroyImage(image);
     return all;
 }
@@ -351,15 +355,16 @@ FlashTime time_bomb_flash()
         bool white;
     };
     Display* d = open_virtual_display();
+    const PictureGeometry g = game.picture();
     auto look = [&] {
-        Look l{now_ms(), 0, field_all_white(d)};
+        Look l{now_ms(), 0, field_all_white(d, g)};
         l.to = now_ms();
         return l;
     };
     // Looks at the harness's pace until half a second before the bomb's tick,
     // then as fast as the X server answers.
     const double bomb_ms = BOMB_TICK * 1000.0 / TICKS_PER_SECOND;
-    wait_until([&] { return now_ms() - play_from > bomb_ms - 500 || field_all_white(d); },
+    wait_until([&] { return now_ms() - play_from > bomb_ms - 500 || field_all_white(d, g); },
                static_cast<int>(bomb_ms));
     Look before = look(), first = before;
     EXPECT_FALSE(before.white) << "the field white before the bomb was due";

@@ -241,7 +241,8 @@ TEST(SettingsWindow, AFileTheGameCannotReadStartsItWithDefaultsAndIsLeftAsItWas)
             fclose(f);
         }
         start_to_menu(game);
-        EXPECT_TRUE(window_is(game, 640, 480));
+        const int k = usual_window_scale();  // the default scale
+        EXPECT_TRUE(window_is(game, 640 * k, 480 * k));
         choose(game, 3);
         expect_bars(game, 48, 63);  // the starting volumes
         game.tap("Left");

@@ -35,7 +35,20 @@ struct DesktopKind {
                && resizable == o.resizable;
     }
 };
-DesktopKind wanted, running;
+// The desktop of a test that asks for none: 640x480, where the game's window
+// is 640x480 too; DORVANEL_TEST_SCALE=k (2 to 4) runs the suite on an
+// 800k x 600k desktop instead, where the game's window takes scale k.
+DesktopKind usual_desktop()
+{
+    DesktopKind kind;
+    const char* scale = getenv("DORVANEL_TEST_SCALE");
+    if (scale && scale[0] >= '2' && scale[0] <= '4' && scale[1] == '\0') {
+        kind.w = 800 * (scale[0] - '0');
+        kind.h = 600 * (scale[0] - '0');
+    }
+    return kind;
+}
+DesktopKind wanted = usual_desktop(), running;
 std::vector<std::string> x_errors;  // reported by the test that made them
 int trap_depth = 0;
 int trapped_errors = 0;
@@ -227,7 +240,7 @@ VirtualDesktop::VirtualDesktop(int w, int h, bool window_manager, int depth)
 
 VirtualDesktop::~VirtualDesktop()
 {
-    wanted = DesktopKind{};
+    wanted = usual_desktop();
 }
 
 ResizableDesktop::ResizableDesktop(int w, int h)
@@ -238,7 +251,7 @@ ResizableDesktop::ResizableDesktop(int w, int h)
 
 ResizableDesktop::~ResizableDesktop()
 {
-    wanted = DesktopKind{};
+    wanted = usual_desktop();
 }
 
 bool set_desktop_size(int w, int h)
