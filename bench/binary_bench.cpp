@@ -34,6 +34,7 @@
 
 #include "harness.h"
 #include "platform/present.h"
+#include "platform/resample.h"
 #include "keyboard.h"
 
 namespace {
@@ -341,8 +342,6 @@ public:
         ScreenRect r = placed();
         return r.w % 640 == 0 && r.h == r.w * 3 / 4 ? r.w / 640 : 0;
     }
-    // The screen column (or row) holding the centre of picture pixel i.
-    static int centre(int i, int n, int size) { return static_cast<int>((2L * i + 1) * size / (2L * n)); }
 
     // The window's picture at 640x480: each pixel read at its centre.
     Shot shot()
@@ -358,7 +357,7 @@ public:
         if (!image) return s;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
-                unsigned long p = XGetPixel(image, centre(x, 640, r.w), centre(y, 480, r.h));
+                unsigned long p = XGetPixel(image, centre_pixel(x, 640, r.w), centre_pixel(y, 480, r.h));
                 s.pixels[static_cast<size_t>(y * 640 + x)] = {static_cast<int>((p >> 16) & 255),
                                                               static_cast<int>((p >> 8) & 255),
                                                               static_cast<int>(p & 255)};
@@ -389,9 +388,9 @@ public:
     int skewer_column(BITMAP* skewer_picture)
     {
         ScreenRect r = placed();
-        const int left = centre(230, 640, r.w);
-        XImage* strip = XGetImage(display_, top_, r.x + left, r.y + centre(466, 480, r.h),
-                                  static_cast<unsigned>(centre(529, 640, r.w) - left + 1), 1,
+        const int left = centre_pixel(230, 640, r.w);
+        XImage* strip = XGetImage(display_, top_, r.x + left, r.y + centre_pixel(466, 480, r.h),
+                                  static_cast<unsigned>(centre_pixel(529, 640, r.w) - left + 1), 1,
                                   AllPlanes, ZPixmap);
         if (!strip) return -1;
         int best = -1, best_hits = 0;
@@ -400,7 +399,7 @@ public:
             for (int c = 0; c < skewer_picture->w; ++c) {
                 Rgb p = pixel_of(skewer_picture, c, skewer_picture->h - 4);
                 if (p == Rgb{255, 0, 255}) continue;
-                unsigned long q = XGetPixel(strip, centre(230 + x + c, 640, r.w) - left, 0);
+                unsigned long q = XGetPixel(strip, centre_pixel(230 + x + c, 640, r.w) - left, 0);
                 hits += Rgb{static_cast<int>((q >> 16) & 255), static_cast<int>((q >> 8) & 255),
                             static_cast<int>(q & 255)} == p;
             }

@@ -46,3 +46,10 @@ void resample_rect(BITMAP* page, BITMAP* out, const ResampleAxis& xs, const Resa
 // Draws a rectangle of the page into `out` at a whole scale k, each pixel a
 // k x k block at (r.x * k, r.y * k).
 void enlarge_rect(BITMAP* page, BITMAP* out, const ScreenRect& r, int k);
+
+// The screen pixel, along one axis, that holds the centre of picture pixel
+// i when n picture pixels are shown over `size` screen pixels.
+constexpr int centre_pixel(int i, int n, int size)
+{
+    return static_cast<int>((2L * i + 1) * size / (2L * n));
+}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "assets/settings.h"
+#include "platform/present.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -11,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const GameSettings before = read;
     int bad_line = parse_settings(reinterpret_cast<const char*>(data), size, read);
     if (bad_line < 0 && !(read == before)) abort();
-    if (read.scale != before.scale && (read.scale < 0 || read.scale > 4)) abort();
+    if (read.scale != before.scale && read.scale != FILL_SCALE
+        && (read.scale < NO_SCALE_CHOSEN || read.scale > MAX_SCALE))
+        abort();
     if (read.music_volume != before.music_volume && (read.music_volume < 0 || read.music_volume > VOLUME_MAX))
         abort();
     if (read.effects_volume != before.effects_volume

@@ -41,12 +41,6 @@ struct Shown {
     ~Shown() { destroy_bitmap(out); }
 };
 
-// The screen pixel that holds the centre of picture pixel i.
-int centre(int i, int n, int size)
-{
-    return static_cast<int>((2L * i + 1) * size / (2L * n));
-}
-
 // Enlarged to any size, each picture pixel's centre shows it exactly, and
 // between two neighbours' centres at most one screen pixel is neither of
 // them (a blend): no blur, no pixel doubled.
@@ -61,13 +55,13 @@ TEST(Resample, EnlargedEachPixelShowsWholeAtItsCentreAndEdgesBlendOnePixelAtMost
         Shown shown(page, size.w, size.h);
         int wrong_centres = 0, wide_edges = 0;
         for (int y = 0; y < SCREEN_H_PX; ++y) {
-            const int cy = centre(y, SCREEN_H_PX, size.h);
+            const int cy = centre_pixel(y, SCREEN_H_PX, size.h);
             for (int x = 0; x < SCREEN_W_PX; ++x) {
-                const int cx = centre(x, SCREEN_W_PX, size.w);
+                const int cx = centre_pixel(x, SCREEN_W_PX, size.w);
                 wrong_centres += getpixel(shown.out, cx, cy) != getpixel(page, x, y);
                 if (x + 1 < SCREEN_W_PX) {  // the edge to the right
                     int blended = 0;
-                    for (int sx = cx + 1; sx < centre(x + 1, SCREEN_W_PX, size.w); ++sx) {
+                    for (int sx = cx + 1; sx < centre_pixel(x + 1, SCREEN_W_PX, size.w); ++sx) {
                         int c = getpixel(shown.out, sx, cy);
                         blended += c != getpixel(page, x, y) && c != getpixel(page, x + 1, y);
                     }
@@ -75,7 +69,7 @@ TEST(Resample, EnlargedEachPixelShowsWholeAtItsCentreAndEdgesBlendOnePixelAtMost
                 }
                 if (y + 1 < SCREEN_H_PX) {  // the edge below
                     int blended = 0;
-                    for (int sy = cy + 1; sy < centre(y + 1, SCREEN_H_PX, size.h); ++sy) {
+                    for (int sy = cy + 1; sy < centre_pixel(y + 1, SCREEN_H_PX, size.h); ++sy) {
                         int c = getpixel(shown.out, cx, sy);
                         blended += c != getpixel(page, x, y) && c != getpixel(page, x, y + 1);
                     }

@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "keyboard.h"
 #include "platform/present.h"
+#include "platform/resample.h"
 #include "scratch.h"
 #include "virtual_display.h"
 
@@ -630,13 +631,6 @@ Shot GameRun::shot()
     return shot_of(SCREEN_AREA);
 }
 
-// The screen column (or row) that holds the centre of picture pixel i, for
-// a picture n pixels across shown over `size` screen pixels.
-static int centre_on_screen(int i, int n, int size)
-{
-    return static_cast<int>((2L * i + 1) * size / (2L * n));
-}
-
 Shot GameRun::shot_of(const ScreenRect& r)
 {
     Shot s;
@@ -645,16 +639,16 @@ Shot GameRun::shot_of(const ScreenRect& r)
     s.pixels.resize(static_cast<size_t>(s.w * s.h));
     PictureGeometry g = picture();
     if (g.scale == 0) {  // smoothed: each pixel read at its centre
-        const int x0 = centre_on_screen(r.x, SCREEN_W_PX, g.w);
-        const int y0 = centre_on_screen(r.y, SCREEN_H_PX, g.h);
-        const int x1 = centre_on_screen(r.right(), SCREEN_W_PX, g.w);
-        const int y1 = centre_on_screen(r.bottom(), SCREEN_H_PX, g.h);
+        const int x0 = centre_pixel(r.x, SCREEN_W_PX, g.w);
+        const int y0 = centre_pixel(r.y, SCREEN_H_PX, g.h);
+        const int x1 = centre_pixel(r.right(), SCREEN_W_PX, g.w);
+        const int y1 = centre_pixel(r.bottom(), SCREEN_H_PX, g.h);
         Shot area = read_root(g.x + x0, g.y + y0, x1 - x0 + 1, y1 - y0 + 1);
         for (int y = r.y; y <= r.bottom(); ++y)
             for (int x = r.x; x <= r.right(); ++x)
                 s.pixels[static_cast<size_t>(y * s.w + x)] =
-                    area.at(centre_on_screen(x, SCREEN_W_PX, g.w) - x0,
-                            centre_on_screen(y, SCREEN_H_PX, g.h) - y0);
+                    area.at(centre_pixel(x, SCREEN_W_PX, g.w) - x0,
+                            centre_pixel(y, SCREEN_H_PX, g.h) - y0);
         return s;
     }
     XImage* image = g.scale == 1

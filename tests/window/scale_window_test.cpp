@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/resample.h"
 
 namespace {
 
@@ -124,13 +125,6 @@ TEST(ScaleWindow, TheWindowTakesTheLargestScaleThatFitsAndSamplesBackToThePictur
     }
 }
 
-// The screen column (or row) that holds the centre of picture pixel i, for
-// a picture n pixels across shown over `size` screen pixels.
-int centre(int i, int n, int size)
-{
-    return static_cast<int>((2L * i + 1) * size / (2L * n));
-}
-
 // Edges between two picture pixels (seen on the desktop at the picture's
 // place) blended over more than one screen pixel: between the two pixels'
 // centres, screen pixels that show neither of them.
@@ -139,18 +133,18 @@ int wide_edges(const Shot& root, const PictureGeometry& g)
     auto at = [&](int px, int py) { return root.at(g.x + px, g.y + py); };
     int wide = 0;
     for (int y = 0; y < SCREEN_H_PX; ++y) {
-        const int cy = centre(y, SCREEN_H_PX, g.h);
+        const int cy = centre_pixel(y, SCREEN_H_PX, g.h);
         for (int x = 0; x < SCREEN_W_PX; ++x) {
-            const int cx = centre(x, SCREEN_W_PX, g.w);
+            const int cx = centre_pixel(x, SCREEN_W_PX, g.w);
             if (x + 1 < SCREEN_W_PX) {
-                const int next = centre(x + 1, SCREEN_W_PX, g.w);
+                const int next = centre_pixel(x + 1, SCREEN_W_PX, g.w);
                 int blended = 0;
                 for (int sx = cx + 1; sx < next; ++sx)
                     blended += !(at(sx, cy) == at(cx, cy)) && !(at(sx, cy) == at(next, cy));
                 wide += blended > 1;
             }
             if (y + 1 < SCREEN_H_PX) {
-                const int next = centre(y + 1, SCREEN_H_PX, g.h);
+                const int next = centre_pixel(y + 1, SCREEN_H_PX, g.h);
                 int blended = 0;
                 for (int sy = cy + 1; sy < next; ++sy)
                     blended += !(at(cx, sy) == at(cx, cy)) && !(at(cx, sy) == at(cx, next));
