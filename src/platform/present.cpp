@@ -390,9 +390,12 @@ bool make_strip()
 // The picture anew at the size placed: the last one shown, sent whole.
 void present_again()
 {
-    if (!make_strip()) return;
+    if (!make_strip()) {  // no room for the larger picture: it is shown as drawn
+        placed = {(area_w - SCREEN_W_PX) / 2, (area_h - SCREEN_H_PX) / 2, SCREEN_W_PX, SCREEN_H_PX};
+        shown_scale = 1;
+    }
     clear_around_picture();
-    if (!shown) return;
+    if (!shown || !shown_valid) return;  // nothing shown yet: the next page goes whole
     presented_pixels = 0;
     acquire_screen();
     send(shown, SCREEN_AREA);
