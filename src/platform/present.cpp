@@ -1,7 +1,8 @@
-// Presenting: the window at a whole scale or the full screen, and each page
-// sent as the rectangles that changed since the one on screen, through the
-// library's own X connection. X is met only in this folder: here, the
-// window's identity (desktop_window) and the display watch.
+// Presenting: the window (any size the window manager gives it) or the full
+// screen, the picture at a whole scale or filling it, and each page sent as
+// the rectangles that changed since the one on screen, through the library's
+// own X connection. X is met only in this folder: here, the window's
+// identity (desktop_window) and the display watch.
 #include "platform/present.h"
 
 #include "platform/pacing.h"

@@ -1,6 +1,6 @@
 // Presenting: how the 640x480 picture the game draws reaches the display.
-// The only module that knows the scale and the real window or full screen;
-// screen.cpp opens the display through it and hands it each page.
+// The only module that knows the scale (or fill), the window's size and full
+// screen; screen.cpp opens the display through it and hands it each page.
 #pragma once
 
 #include <allegro.h>
