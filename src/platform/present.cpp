@@ -570,7 +570,7 @@ bool start_presenting()
 
 void follow_window_size()
 {
-    if (!resizable || !_xwin.display) return;
+    if (!resizable || !_xwin.display || !screen || !shown) return;  // no picture on show
     const int64_t now = monotonic_ns();
     if (now < next_size_check_ns) return;
     next_size_check_ns = now + SIZE_CHECK_NS;
