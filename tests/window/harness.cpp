@@ -578,16 +578,24 @@ int usual_window_scale()
     return fitting_scale(a.width, a.height);
 }
 
+// What lies outside the desktop (a window on its way to its place, partly
+// off screen) is read as black: only the part on the desktop is asked for.
 Shot read_root(int x, int y, int w, int h)
 {
     Shot s;
     s.w = w;
     s.h = h;
     s.pixels.resize(static_cast<size_t>(w * h));
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(w),
-                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    XWindowAttributes root;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, root.width), y1 = std::min(y + h, root.height);
+    if (x1 <= x0 || y1 <= y0) return s;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x0, y0,
+                              static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0),
+                              AllPlanes, ZPixmap);
     if (!image) throw std::runtime_error("XGetImage failed");
-    copy_image(s, image, 0, 0);
+    copy_image(s, image, x0 - x, y0 - y);
     XDestroyImage(image);
     report_x_errors();
     return s;
@@ -651,12 +659,15 @@ Shot GameRun::shot_of(const ScreenRect& r)
                             centre_pixel(y, SCREEN_H_PX, g.h) - y0);
         return s;
     }
-    XImage* image = g.scale == 1
-                        ? XGetImage(display, DefaultRootWindow(display), g.x + r.x, g.y + r.y,
-                                    static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), AllPlanes,
-                                    ZPixmap)
-                        : read_root_sampled(display, g.x + r.x * g.scale, g.y + r.y * g.scale, r.w,
-                                            r.h, g.scale);
+    if (g.scale == 1) {
+        Shot area = read_root(g.x + r.x, g.y + r.y, r.w, r.h);
+        for (int y = 0; y < r.h; ++y)
+            std::copy_n(&area.pixels[static_cast<size_t>(y * r.w)], r.w,
+                        &s.pixels[static_cast<size_t>((r.y + y) * s.w + r.x)]);
+        return s;
+    }
+    XImage* image = read_root_sampled(display, g.x + r.x * g.scale, g.y + r.y * g.scale, r.w,
+                                      r.h, g.scale);
     if (!image) throw std::runtime_error("XGetImage failed");
     copy_image(s, image, r.x, r.y);
     XDestroyImage(image);

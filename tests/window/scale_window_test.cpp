@@ -178,27 +178,28 @@ TEST(ScaleWindow, FullScreenFillsTheDesktopAtFourToThreeSharplyAndComesBack)
         to_display_item(game);
         Shot windowed = game.shot();
         game.tap("Left");
-        ASSERT_TRUE(window_is(game, c.w, c.h));
+        // Outside the options (whose choice pulses) the picture is the same,
+        // once the window covers the desktop from its corner.
+        auto differing_outside_options = [&](const Shot& filled) {
+            return differing_pixels(windowed, filled, 0, 0, SCREEN_W_PX, OPTIONS_AREA.y) +
+                   differing_pixels(windowed, filled, 0, OPTIONS_AREA.bottom() + 1, SCREEN_W_PX,
+                                    SCREEN_H_PX - OPTIONS_AREA.bottom() - 1);
+        };
+        Shot filled;
         EXPECT_TRUE(wait_until([&] {
             PictureGeometry g = game.picture();
-            return g.window_x == 0 && g.window_y == 0;
-        }));
-        game.wait_for_shot_of(OPTIONS_AREA,
-                              [](const Shot& s) { return display_shows(s, "Fullscreen"); },
-                              "\"Fullscreen\" in green");
-        Shot filled = game.shot();
-        EXPECT_TRUE(showing_menu(filled));
+            if (g.window_x != 0 || g.window_y != 0 || g.window_w != c.w || g.window_h != c.h)
+                return false;
+            filled = game.shot();
+            return display_shows(filled, "Fullscreen") && showing_menu(filled)
+                   && differing_outside_options(filled) == 0;
+        })) << differing_outside_options(filled) << " pixels differ outside the options";
         PictureGeometry g = game.picture();
         EXPECT_EQ(g.x, c.picture.x);
         EXPECT_EQ(g.y, c.picture.y);
         EXPECT_EQ(g.w, c.picture.w);
         EXPECT_EQ(g.h, c.picture.h);
         EXPECT_EQ(root_size(), (Rgb{c.w, c.h, 0}));
-        // Outside the options (whose choice pulses) the picture is the same.
-        int differing = differing_pixels(windowed, filled, 0, 0, SCREEN_W_PX, OPTIONS_AREA.y) +
-                        differing_pixels(windowed, filled, 0, OPTIONS_AREA.bottom() + 1,
-                                         SCREEN_W_PX, SCREEN_H_PX - OPTIONS_AREA.bottom() - 1);
-        EXPECT_EQ(differing, 0);
         Shot root = read_root(0, 0, c.w, c.h);
         root.save_png("fill-full-screen-" + std::to_string(c.w) + "x" + std::to_string(c.h) +
                       (c.window_manager ? "-openbox" : "-bare"));
