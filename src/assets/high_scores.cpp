@@ -39,6 +39,7 @@ namespace {
 constexpr int LINE_BYTES = 50;         // 49 characters and the terminator
 constexpr int MAX_TABLE_LINES = 1000;  // a longer file is no table of ours
 constexpr int LOCK_WAIT_MS = 1200;     // the longest wait for another program's lock
+constexpr int LEAVING_LOCK_WAIT_MS = 600;  // the same for the last save of a game closed or stopped
 constexpr int LOCK_RETRY_MS = 5;       // a held lock is tried again this often
 const char BYTE_ORDER_MARK[] = "\xef\xbb\xbf";  // UTF-8's, which some editors put first
 
@@ -178,6 +179,8 @@ bool wait_for_lock(int fd, int operation, int64_t deadline_ms)
 {
     const std::atomic<bool>* leave = leave_flag;
     const bool leaving_already = leave && *leave;
+    if (leaving_already)  // the last save of a game asked to end: it ends soon, row or no row
+        deadline_ms = std::min(deadline_ms, monotonic_ms() + LEAVING_LOCK_WAIT_MS);
     for (;;) {
         if (flock(fd, operation | LOCK_NB) == 0)
             return true;

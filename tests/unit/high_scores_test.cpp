@@ -359,10 +359,11 @@ TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
         EXPECT_STREQ(high_score_save_failure(),
                      "Scores not saved: another program holds the table's lock");
         EXPECT_EQ(read_file(path), "100 A\n");
-        if (c.leave_meanwhile) {  // a wait begun after the wish to leave runs its full time
+        if (c.leave_meanwhile) {  // a wait begun after the wish to leave runs a shorter time
             from = Clock::now();
             EXPECT_FALSE(save_high_scores(path.c_str()));
-            EXPECT_GE(ms_since(from), 1100);
+            EXPECT_GE(ms_since(from), 550);
+            EXPECT_LT(ms_since(from), 1100);
         }
         close(holder);
         ASSERT_TRUE(save_high_scores(path.c_str()));
