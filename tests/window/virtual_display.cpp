@@ -268,14 +268,11 @@ bool set_desktop_size(int w, int h)
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-        XWindowAttributes a;
-        XGetWindowAttributes(display, DefaultRootWindow(display), &a);
-        if (a.width == w && a.height == h) return true;
-        sleep_ms(10);
-    }
-    return false;
+    // xrandr ends once the server has answered its request: the root has
+    // its new size by now, or never will.
+    XWindowAttributes a;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &a);
+    return a.width == w && a.height == h;
 }
 
 Display* open_virtual_display()

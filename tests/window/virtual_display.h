@@ -30,8 +30,8 @@ public:
     ResizableDesktop(int w, int h);
     ~ResizableDesktop();
 };
-// Changes the resizable desktop's size through RandR (xrandr -s), and waits
-// until the root window has it; false when it did not.
+// Changes the resizable desktop's size through RandR (xrandr -s); false
+// when the root window did not take it.
 bool set_desktop_size(int w, int h);
 
 // The X errors made outside any trap since the last call (the harness fails
