@@ -378,6 +378,24 @@ int GameRun::wait_exit(int timeout_ms)
     return status_;
 }
 
+GameRun::Ending GameRun::time_exit(int timeout_ms)
+{
+    const double from = now_ms();
+    double on_disk_ms = 0, looked = from;
+    bool gone = wait_until(
+        [&] {
+            if (ended()) return true;
+            double now = now_ms();
+            if (waiting_on_disk()) on_disk_ms += now - looked;
+            looked = now;
+            return false;
+        },
+        timeout_ms);
+    const double ms = now_ms() - from;
+    int status = gone ? wait_exit(std::max(timeout_ms - static_cast<int>(ms), 1000)) : -1;
+    return {status, ms, on_disk_ms};
+}
+
 void GameRun::without_sound_device()
 {
     unlink((dir_ + "/home/.asoundrc").c_str());

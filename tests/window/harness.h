@@ -102,6 +102,12 @@ public:
     bool wait_for_window(int timeout_ms = WAIT_MS);
     // Waits for the process to end; -1 if it is still running after the time.
     int wait_exit(int timeout_ms = WAIT_MS);
+    // Waits for the process to end as wait_exit does, timing it: how long
+    // it took, and how much of that a thread of the game was seen waiting
+    // on the disk (looked at every 10 ms). A sync held up by other programs'
+    // writes is the machine's delay, not the game's.
+    struct Ending { int status; double ms; double on_disk_ms; };
+    Ending time_exit(int timeout_ms = WAIT_MS);
     // Ends the game at once with SIGKILL.
     void kill_now();
     // Stops the game (SIGSTOP) while it sleeps between frames, never while
