@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -376,22 +375,6 @@ int rewrite_in_place(const char* path, const char* text, int length)
     return error;
 }
 
-// The file a path names, links followed, also to a file not made yet.
-std::string resolve_table_path(const char* path)
-{
-    std::string target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        char link[PATH_MAX];
-        ssize_t n = readlink(target.c_str(), link, sizeof link - 1);
-        if (n < 0)
-            break;
-        link[n] = '\0';
-        std::string folder = target.substr(0, target.rfind('/') + 1);
-        target = (link[0] == '/') ? std::string(link) : folder + link;
-    }
-    return target;
-}
-
 // Writes the text to a new file of this process's own name in the table's
 // folder and renames it over the table. 0, or the error that stopped it.
 int replace_table(const std::string& target, const char* text, int length)
@@ -487,7 +470,7 @@ bool save_high_scores(const char* path)
         if (table_unreadable)
             return false;  // told when it was loaded
     }
-    std::string target = resolve_table_path(path);
+    std::string target = followed_links(path);
     // One game at a time. The lock is waited for without the table's own
     // lock, so that a row can be entered meanwhile; a lock that stays held
     // leaves the rows here, for the next save.

@@ -3,6 +3,7 @@
 #include "assets/plain_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -59,4 +60,19 @@ void remove_stale_copies(int folder_fd, const std::string& target)
             unlinkat(folder_fd, name, 0);
     }
     closedir(folder);
+}
+
+std::string followed_links(const std::string& path)
+{
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {  // as many as the kernel follows
+        char link[PATH_MAX];
+        ssize_t n = readlink(target.c_str(), link, sizeof link - 1);
+        if (n < 0)
+            break;
+        link[n] = '\0';
+        std::string folder = target.substr(0, target.rfind('/') + 1);
+        target = (link[0] == '/') ? std::string(link) : folder + link;
+    }
+    return target;
 }

@@ -4,7 +4,6 @@
 #include "assets/settings.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -287,12 +286,9 @@ bool save_settings(const std::string& path, const GameSettings& settings)
     const std::string wanted(text, static_cast<size_t>(format_settings(settings, text, sizeof text)));
     if (wanted == text_on_disk)
         return true;
-    // A link to the file (kept with the player's other dotfiles) stays a link.
-    std::string target = path;
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        target = real;
-        free(real);
-    }
+    // A link to the file (kept with the player's other dotfiles) stays a
+    // link, also when the file it names is not made yet.
+    const std::string target = followed_links(path);
     int error = make_folders(target);
     if (error == 0)
         error = replace_file(target, wanted);

@@ -185,6 +185,31 @@ TEST_F(SettingsFile, EachSaveReplacesTheFileWholeAndAnUnchangedOneIsLeftAlone)
     EXPECT_EQ(access(of_running.c_str(), F_OK), 0);
 }
 
+// Settings kept with the player's other dotfiles: the file is a link into
+// another folder, to a file made already or not yet. The save writes the
+// file the link names, and the link stays.
+TEST_F(SettingsFile, ALinkToTheFileStaysALink)
+{
+    for (bool made : {true, false}) {
+        SCOPED_TRACE(made ? "the file is made" : "the file is not made yet");
+        ASSERT_EQ(system(("rm -rf " + dir + "/config " + dir + "/dotfiles && mkdir -p " + dir
+                          + "/config/dorvanel " + dir + "/dotfiles")
+                             .c_str()),
+                  0);
+        const std::string kept = dir + "/dotfiles/settings.ini";
+        if (made) write_file(kept, "scale=3\n");
+        ASSERT_EQ(symlink("../../dotfiles/settings.ini", path.c_str()), 0);
+        GameSettings read = base();
+        EXPECT_TRUE(load_settings(path, read));
+        EXPECT_EQ(read.scale, made ? 3 : base().scale);
+        ASSERT_TRUE(save_settings(path, with([](GameSettings& s) { s.scale = 1; })));
+        struct stat link;
+        ASSERT_EQ(lstat(path.c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
+        EXPECT_NE(read_file(kept).find("scale=1\n"), std::string::npos);
+    }
+}
+
 TEST_F(SettingsFile, AFileThatIsNotOursGivesWhatItCanAndIsNeverWrittenOver)
 {
     struct Case { const char* name; std::string content; bool fifo, folder; int scale; } cases[] = {
