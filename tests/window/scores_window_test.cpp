@@ -474,7 +474,14 @@ TEST(ScoresWindow, ALostDisplayEndsTheGameAtOnceAndKeepsItsScore)
         lose_display(game, SIGKILL, 1000);
         EXPECT_EQ(game.wait_exit(WAIT_MS), 69);
         std::string table = read_text(game.dir() + "/high.dat");
-        EXPECT_EQ(first_line(table), "0 ") << table;
+        // In the name entry the main thread, told to close, may enter the
+        // row with the name typed so far before the lost display's save
+        // enters it unnamed: either way the score is kept, once.
+        if (c.entry && first_line(table) == "0 Typed")
+            printf("the name typed so far was entered first\n");
+        else
+            EXPECT_EQ(first_line(table), "0 ") << table;
+        EXPECT_EQ(table.substr(table.find('\n') + 1, 8), "-1 Low0\n") << table;  // entered once
         EXPECT_EQ(count_lines(table), 10) << table;
         EXPECT_NE(read_text(game.dir() + "/stderr.log")
                       .find("dorvanel: the connection to the X display was lost"),
