@@ -1,8 +1,8 @@
 // Opening the game's own text files ("high.dat", "heads.ini") only when they
 // are regular files: a FIFO or a device in their place must not block or
 // flood start-up; clearing the new files a killed save left; following the
-// links to a file about to be replaced. Used by the
-// high-score table, the settings and the asset loader.
+// links to a file about to be replaced. Used by the high-score table, the
+// settings and the asset loader.
 #pragma once
 
 #include <cstdio>
