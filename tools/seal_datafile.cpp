@@ -2,7 +2,7 @@
 // a damaged file from a good one: seal_datafile FILE...
 #include <cstdio>
 
-#include "assets/datafile_seal.h"
+#include "store/datafile_seal.h"
 
 int main(int argc, char** argv)
 {

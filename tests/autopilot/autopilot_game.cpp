@@ -5,9 +5,9 @@
 // that a seeded game goes through cards, a bonus level and a lost level.
 #include <allegro.h>
 
-#include "app/game_flow.h"
-#include "levels/level_flow.h"
-#include "play/falling.h"
+#include "flow/game_flow.h"
+#include "rules/level_flow.h"
+#include "rules/falling.h"
 #include "steer.h"
 
 namespace {

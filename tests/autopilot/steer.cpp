@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "levels/level_table.h"
-#include "play/falling.h"
-#include "assets/asset_loader.h"
-#include "play/skewer.h"
+#include "rules/level_table.h"
+#include "rules/falling.h"
+#include "screens/asset_loader.h"
+#include "rules/skewer.h"
 
 namespace {
 

@@ -3,6 +3,6 @@
 // skewer well away from every head instead.
 #pragma once
 
-#include "play/game_loop.h"
+#include "screens/game_loop.h"
 
 PlayKeys steer(bool miss);

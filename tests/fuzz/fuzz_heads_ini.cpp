@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "assets/asset_loader.h"
+#include "screens/asset_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "assets/high_scores.h"
+#include "store/high_scores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

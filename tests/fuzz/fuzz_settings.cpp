@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "assets/settings.h"
+#include "store/settings.h"
 #include "platform/present.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -14,17 +14,17 @@
 #include <utility>
 
 #include "platform/screen.h"
-#include "app/game_flow.h"
+#include "flow/game_flow.h"
 #include "platform/lifecycle.h"
-#include "assets/asset_loader.h"
-#include "frontend/credits.h"
-#include "levels/level_flow.h"
-#include "levels/level_table.h"
-#include "levels/play_screen.h"
-#include "play/falling.h"
-#include "play/game_loop.h"
-#include "play/shots.h"
-#include "play/skewer.h"
+#include "screens/asset_loader.h"
+#include "screens/credits.h"
+#include "rules/level_flow.h"
+#include "rules/level_table.h"
+#include "screens/play_screen.h"
+#include "rules/falling.h"
+#include "screens/game_loop.h"
+#include "rules/shots.h"
+#include "rules/skewer.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_flow.h"
+#include "flow/game_flow.h"
 #include "platform/lifecycle.h"
-#include "assets/asset_loader.h"
+#include "screens/asset_loader.h"
 #include "scratch.h"
 #include "virtual_display.h"
 

@@ -10,8 +10,8 @@
 
 #include "platform/screen.h"
 #include "platform/lifecycle.h"
-#include "assets/asset_loader.h"
-#include "levels/level_table.h"
+#include "screens/asset_loader.h"
+#include "rules/level_table.h"
 #include "test_support.h"
 
 namespace {

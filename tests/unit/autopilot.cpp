@@ -2,10 +2,10 @@
 #include "autopilot.h"
 
 #include "platform/lifecycle.h"
-#include "levels/level_flow.h"
-#include "play/game_loop.h"
-#include "play/shots.h"
-#include "play/skewer.h"
+#include "rules/level_flow.h"
+#include "screens/game_loop.h"
+#include "rules/shots.h"
+#include "rules/skewer.h"
 #include "play_fixture.h"
 #include "steer.h"
 

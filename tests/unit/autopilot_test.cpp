@@ -2,8 +2,8 @@
 #include "autopilot.h"
 
 #include "platform/lifecycle.h"
-#include "levels/level_flow.h"
-#include "play/skewer.h"
+#include "rules/level_flow.h"
+#include "rules/skewer.h"
 #include "play_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include "play_fixture.h"
 
 #include "platform/screen.h"
-#include "play/game_loop.h"
-#include "play/shots.h"
-#include "play/skewer.h"
+#include "screens/game_loop.h"
+#include "rules/shots.h"
+#include "rules/skewer.h"
 
 namespace {
 

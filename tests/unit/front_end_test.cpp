@@ -10,16 +10,16 @@
 #include <unistd.h>
 
 #include "platform/screen.h"
-#include "app/game_flow.h"
+#include "flow/game_flow.h"
 #include "platform/lifecycle.h"
-#include "play/audio.h"
-#include "assets/high_scores.h"
-#include "frontend/credits.h"
-#include "frontend/high_score_entry.h"
-#include "frontend/options_screen.h"
-#include "frontend/password_entry.h"
-#include "play/game_loop.h"
-#include "play/skewer.h"
+#include "sound/audio.h"
+#include "store/high_scores.h"
+#include "screens/credits.h"
+#include "screens/high_score_entry.h"
+#include "screens/options_screen.h"
+#include "screens/password_entry.h"
+#include "screens/game_loop.h"
+#include "rules/skewer.h"
 #include "test_support.h"
 
 namespace {

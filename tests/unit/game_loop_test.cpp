@@ -4,11 +4,11 @@
 
 #include "platform/desktop_window.h"
 #include "platform/lifecycle.h"
-#include "levels/level_flow.h"
-#include "play/audio.h"
-#include "play/game_loop.h"
-#include "play/shots.h"
-#include "play/skewer.h"
+#include "rules/level_flow.h"
+#include "sound/audio.h"
+#include "screens/game_loop.h"
+#include "rules/shots.h"
+#include "rules/skewer.h"
 
 namespace {
 

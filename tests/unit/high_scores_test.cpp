@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "assets/high_scores.h"
+#include "store/high_scores.h"
 #include "test_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "assets/asset_loader.h"
-#include "levels/level_table.h"
+#include "screens/asset_loader.h"
+#include "rules/level_table.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/lifecycle.h"
-#include "frontend/main_menu.h"
-#include "play/audio.h"
+#include "screens/main_menu.h"
+#include "sound/audio.h"
 #include "test_support.h"
 
 namespace {

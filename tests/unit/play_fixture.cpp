@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "app/game_flow.h"
+#include "flow/game_flow.h"
 #include "platform/screen.h"
 #include "platform/lifecycle.h"
-#include "levels/level_flow.h"
-#include "play/audio.h"
-#include "play/game_loop.h"
-#include "play/shots.h"
-#include "play/skewer.h"
+#include "rules/level_flow.h"
+#include "sound/audio.h"
+#include "screens/game_loop.h"
+#include "rules/shots.h"
+#include "rules/skewer.h"
 #include "test_support.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "assets/asset_loader.h"
-#include "levels/level_table.h"
-#include "play/falling.h"
+#include "screens/asset_loader.h"
+#include "rules/level_table.h"
+#include "rules/falling.h"
 
 constexpr int HEAD_W = 36, HEAD_H = 40, POWERUP_PX = 32;
 constexpr int SKEWER_W = 40, SKEWER_H = 150, GUN_W = 40, GUN_H = 60;

@@ -3,13 +3,13 @@
 
 #include <allegro.h>
 
-#include "levels/level_table.h"
+#include "rules/level_table.h"
 #include "platform/screen.h"
 #include "platform/screen_regions.h"
-#include "levels/play_screen.h"
-#include "play/game_loop.h"
-#include "play/shots.h"
-#include "play/skewer.h"
+#include "screens/play_screen.h"
+#include "screens/game_loop.h"
+#include "rules/shots.h"
+#include "rules/skewer.h"
 
 namespace {
 

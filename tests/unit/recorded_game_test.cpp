@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "../recorded_game.h"
-#include "levels/level_table.h"
+#include "rules/level_table.h"
 #include "platform/lifecycle.h"
-#include "play/game_loop.h"
-#include "play/skewer.h"
+#include "screens/game_loop.h"
+#include "rules/skewer.h"
 
 namespace {
 

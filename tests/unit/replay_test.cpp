@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "../bomb_replay.h"
-#include "app/game_flow.h"
+#include "flow/game_flow.h"
 #include "platform/lifecycle.h"
-#include "play/game_loop.h"
-#include "play/shots.h"
-#include "play/skewer.h"
+#include "screens/game_loop.h"
+#include "rules/shots.h"
+#include "rules/skewer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "assets/settings.h"
+#include "store/settings.h"
 #include "platform/present.h"
 #include "test_support.h"
 

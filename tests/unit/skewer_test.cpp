@@ -2,9 +2,9 @@
 #include "play_fixture.h"
 
 #include "platform/screen.h"
-#include "play/audio.h"
-#include "play/shots.h"
-#include "play/skewer.h"
+#include "sound/audio.h"
+#include "rules/shots.h"
+#include "rules/skewer.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "platform/lifecycle.h"
-#include "levels/level_table.h"
-#include "play/shots.h"
-#include "play/skewer.h"
+#include "rules/level_table.h"
+#include "rules/shots.h"
+#include "rules/skewer.h"
 #include "play_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "assets/asset_loader.h"
+#include "screens/asset_loader.h"
 
 void init_library_without_display()
 {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/lifecycle.h"
-#include "assets/asset_loader.h"
+#include "screens/asset_loader.h"
 #include "harness.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // through the X server's test extension, pixels read with XGetImage.
 #include <gtest/gtest.h>
 
-#include "assets/asset_loader.h"
+#include "screens/asset_loader.h"
 #include "harness.h"
 #include "keyboard.h"
 #include "platform/present.h"

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "platform/screen.h"
-#include "assets/asset_loader.h"
-#include "frontend/how_to_play.h"
+#include "screens/asset_loader.h"
+#include "screens/how_to_play.h"
 #include "harness.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "../bomb_replay.h"
 #include "harness.h"
-#include "play/game_loop.h"
+#include "screens/game_loop.h"
 
 namespace {
 
