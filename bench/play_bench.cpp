@@ -12,12 +12,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "rules/world.h"
 #include "platform/present.h"
 #include "platform/screen.h"
 #include "flow/game_flow.h"
 #include "platform/lifecycle.h"
 #include "screens/asset_loader.h"
+#include "rules/draws.h"
 #include "rules/level_flow.h"
+#include "rules/tick.h"
 #include "rules/level_table.h"
 #include "screens/play_screen.h"
 #include "rules/falling.h"
@@ -33,32 +36,32 @@ namespace {
 // tip), three heads at rest on the skewer: every part of a tick has work.
 void busy_playfield()
 {
+    world = World{};
     start_level(9);
-    game_state = STATE_PLAYING;
-    skewer.x = 130;
+    world.skewer.x = 130;
     for (int i = 0; i < HEAD_SLOTS; ++i) {
-        FallingObject& o = falling[i];
-        reset_object(o, current_level.rows[i % current_level.row_count].kind);
+        FallingObject& o = world.falling[i];
+        reset_object(o, world.current_level.rows[i % world.current_level.row_count].kind);
         o.x = static_cast<float>(25 * i);
         o.y = 60.0f + 10 * i;
         o.speed = 0.0f;
         o.active = true;
     }
-    FallingObject& p = falling[POWERUP_SLOT];
+    FallingObject& p = world.falling[POWERUP_SLOT];
     reset_object(p, &kinds[POINTS_KIND]);
     p.x = 200;
     p.y = 40;
     p.speed = 0;
     p.active = true;
     for (int i = 0; i < 3; ++i) {
-        reset_object(skewered[i], &kinds[i]);
-        skewered[i].active = true;
-        skewered[i].x = skewer.x;
-        skewered[i].settle_ticks = 15;
-        skewered[i].y = skewer.h + skewer.y - 5 - (i + 1) * kinds[i].image->h;
+        reset_object(world.skewered[i], &kinds[i]);
+        world.skewered[i].active = true;
+        world.skewered[i].x = world.skewer.x;
+        world.skewered[i].settle_ticks = 15;
+        world.skewered[i].y = world.skewer.h + world.skewer.y - 5 - (i + 1) * kinds[i].h;
     }
-    skewered_count = 3;
-    row_state[0] = ROW_WARNING;
+    world.skewered_count = 3;
+    world.row_state[0] = ROW_WARNING;
 }
 
 void BM_WorldTick(benchmark::State& state)
@@ -71,7 +74,8 @@ BENCHMARK(BM_WorldTick);
 void BM_LogicTickWithKeys(benchmark::State& state)
 {
     busy_playfield();
-    PlayKeys keys{false, false, false, true, true, false};  // both arrows held
+    PlayCommands keys{};  // both arrows held
+    keys.left = keys.right = true;
     for (auto _ : state) run_logic_tick(keys);
 }
 BENCHMARK(BM_LogicTickWithKeys);
@@ -81,10 +85,10 @@ void BM_WholeLevel(benchmark::State& state)
 {
     long ticks = 0;
     for (auto _ : state) {
-        srand(1);
+        seed_draws(1);
+        world = World{};
         start_level(0);
-        game_state = STATE_PLAYING;
-        while (level_end_counter == 0) {
+        while (world.level_end_counter == 0) {
             world_tick();
             ++ticks;
         }
@@ -102,7 +106,7 @@ void BM_DrawPlayScreen(benchmark::State& state)
     busy_playfield();
     set_skewer_mode(SKEWER_FAST, kinds[SPEED_UP_KIND].name);
     draw_play_frame();
-    for (auto _ : state) draw_play_screen();
+    for (auto _ : state) show_play_frame();
 }
 BENCHMARK(BM_DrawPlayScreen)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 // What comes next, in one place: start-up in its fixed order, the menu and
-// the games in turn, each game's cards, play and end, and shut-down. The
-// screens return what happened; only this file chooses the next one.
+// what its choices lead to, each game's cards, play, pause and end, and
+// shut-down. The screens and play return what happened; only this file
+// chooses the next screen.
 #include "flow/game_flow.h"
 
 #include <allegro.h>
@@ -11,32 +12,57 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "screens/asset_loader.h"
-#include "store/high_scores.h"
-#include "screens/credits.h"
-#include "screens/high_score_entry.h"
-#include "screens/main_menu.h"
-#include "rules/level_flow.h"
-#include "rules/level_table.h"
-#include "screens/play_screen.h"
 #include "platform/desktop_window.h"
 #include "platform/display_watch.h"
-#include "platform/key_input.h"
 #include "platform/lifecycle.h"
 #include "platform/present.h"
 #include "platform/screen.h"
-#include "sound/audio.h"
-#include "rules/falling.h"
+#include "rules/draws.h"
+#include "rules/level_flow.h"
+#include "rules/level_table.h"
+#include "rules/world.h"
+#include "screens/asset_loader.h"
+#include "screens/cards.h"
+#include "screens/credits.h"
+#include "screens/event_sounds.h"
 #include "screens/game_loop.h"
+#include "screens/high_score_entry.h"
+#include "screens/how_to_play.h"
+#include "screens/main_menu.h"
+#include "screens/options_screen.h"
+#include "screens/password_entry.h"
+#include "screens/pause_screen.h"
+#include "screens/play_screen.h"
+#include "sound/audio.h"
+#include "store/high_scores.h"
 #include "store/kept_settings.h"
-#include "rules/shots.h"
-#include "rules/skewer.h"
+
+int game_state = STATE_MENU;
 
 const char* const SEED_VARIABLE = "DORVANEL_SEED";
 
-void (*credits_screen)() = run_credits;
-void (*failed_save_screen)() = show_table_after_failed_save;
-HighScoreEntry (*name_entry_screen)(int position) = enter_high_score;
+namespace {
+
+void run_options_and_keep()
+{
+    run_options_screen();
+    keep_settings();
+}
+
+void show_help()
+{
+    show_how_to_play();
+    draw_menu_backdrop();
+}
+
+}  // namespace
+
+FlowScreens flow_screens = {
+    enter_main_menu, run_main_menu,  enter_password,   show_high_score_table,
+    run_options_and_keep, show_help, show_level_card,  run_game_loop,
+    run_pause,       show_game_over, show_won_message, run_credits,
+    enter_high_score, show_table_after_failed_save,
+};
 
 namespace {
 
@@ -96,7 +122,7 @@ bool keep_owed_game_score()
     int owed = SCORE_OWED;
     if (!game_score.compare_exchange_strong(owed, SCORE_OFFERED))
         return false;
-    place_high_score(HighScoreEntry{"", score});
+    place_high_score(HighScoreEntry{"", world.score});
     return true;
 }
 
@@ -108,7 +134,7 @@ bool take_game_score()
 void start_up()
 {
     ignore_broken_pipes();
-    srand(choose_seed());
+    seed_draws(choose_seed());
     // Every text of the game is plain ASCII; reading bytes as UTF-8 would let
     // a stray byte in a name walk past its terminator.
     set_uformat(U_ASCII);
@@ -149,9 +175,6 @@ void start_up()
     load_kinds();
     build_level_table();
 
-    skewer.x = 0.0f;
-    skewer.y = static_cast<float>(PLAYFIELD_H - skewer.h);
-
     create_video_pages();
     make_play_panels();
 
@@ -161,101 +184,120 @@ void start_up()
 
 void run_game_flow()
 {
+    const FlowScreens& screens = flow_screens;
+    int selected = MENU_NEW_GAME;
+    bool menu_anew = true;
     while (!close_requested) {
         game_state = STATE_MENU;
-        int level = run_main_menu();
-        if (level == MENU_QUIT)
+        if (menu_anew)
+            screens.enter_menu();
+        menu_anew = false;
+        int level = -1;
+        switch (screens.menu(selected)) {
+        case MENU_QUIT:
+            game_state = STATE_QUIT;
+            return;
+        case MENU_NEW_GAME:
+            level = 0;
             break;
-        play_game(level);
+        case MENU_PASSWORD:
+            level = screens.password();
+            break;
+        case MENU_HIGH_SCORES:
+            screens.table();
+            break;
+        case MENU_OPTIONS:
+            screens.options();
+            break;
+        case MENU_HELP:
+            screens.help();
+            break;
+        }
+        if (level >= 0 && !close_requested) {
+            play_game(level);
+            menu_anew = true;
+        }
     }
     game_state = STATE_QUIT;
 }
 
 void begin_new_game(int level)
 {
-    reset_score();
-    owe_game_score();
-    skewered_count = 0;
-    for (FallingObject& entry : skewered)
-        entry = FallingObject{};
-    set_skewer_mode(SKEWER_NORMAL, "");
-    skewer.gun_cooldown = 0;
-    bomb_flash = 0;
-    paused = pause_key_latch = esc_key_latch = sound_key_latch = false;
-    level_timer = 0;
-    pimmet_bonus_done = false;
-    skarvel_bonus_done = false;
-    level_index = level;
+    world = World{};
     start_level(level);
+    play_event_sounds(world.events);
+    owe_game_score();
     game_state = STATE_LEVEL_INTRO;
 }
 
-void show_level_card()
+// What follows each return of play.
+static void follow_play(PlayEnd end)
 {
-    draw_play_frame();
-    draw_play_layers();
-    draw_intro_card();
-    flip_page();
-    rest_unless_closing(INTRO_CARD_MS);
-}
-
-void show_game_over()
-{
-    draw_play_layers();
-    draw_game_over();
-    flip_page();
-    wait_for_key_unless_closing(KEY_ENTER, GAME_OVER_MS);
-}
-
-void show_won_message()
-{
-    draw_play_layers();
-    draw_won_message();
-    flip_page();
-    rest_unless_closing(WON_MESSAGE_MS);
+    switch (end) {
+    case PLAY_PAUSED:
+        flow_screens.pause();
+        break;
+    case PLAY_LEVEL_WON:
+        if (advance_level()) {
+            play_event_sounds(world.events);
+            game_state = STATE_LEVEL_INTRO;
+        } else {
+            game_state = STATE_WON;
+        }
+        break;
+    case PLAY_LEVEL_LOST:
+    case PLAY_GAME_ENDED:
+        game_state = STATE_GAME_OVER;
+        break;
+    case PLAY_CLOSED:
+        break;
+    }
 }
 
 void play_game(int level)
 {
+    const FlowScreens& screens = flow_screens;
     begin_new_game(level);
     start_tick_timer();
-    while (game_state == STATE_LEVEL_INTRO && !close_requested) {
-        show_level_card();
-        if (close_requested)
-            break;
-        game_state = STATE_PLAYING;
-        run_game_loop();
+    while (!close_requested && (game_state == STATE_LEVEL_INTRO || game_state == STATE_PLAYING)) {
+        if (game_state == STATE_LEVEL_INTRO) {
+            screens.card();
+            game_state = STATE_PLAYING;
+        } else {
+            follow_play(screens.play());
+        }
     }
     if (!close_requested) {
         if (game_state == STATE_GAME_OVER)
-            show_game_over();
+            screens.game_over();
         else if (game_state == STATE_WON)
-            show_won_message();
+            screens.won();
     }
     finish_game();
 }
 
 void finish_game()
 {
+    const FlowScreens& screens = flow_screens;
     cash_in_skewer(false);
     if (game_state == STATE_WON && !close_requested)
-        credits_screen();
+        screens.credits();
     stop_tick_timer();
-    int slot = find_high_score_slot(score);
+    int slot = find_high_score_slot(world.score);
     if (slot >= 0) {
         if (close_requested) {
             if (take_game_score())
-                place_high_score(HighScoreEntry{"", score});
+                place_high_score(HighScoreEntry{"", world.score});
         } else {
             // The table changes only now, in one step: a lost display may
             // have entered the score meanwhile.
-            HighScoreEntry row = name_entry_screen(slot);
+            HighScoreEntry row = screens.name_entry(slot);
             if (take_game_score())
                 enter_high_score_row(slot, row);
         }
         // A save that failed is told at once: the table with its reason.
         if (!save_high_scores() && !close_requested)
-            failed_save_screen();
+            screens.failed_save();
     }
     game_score = SCORE_NO_GAME;
     game_state = close_requested ? STATE_QUIT : STATE_MENU;
@@ -276,16 +318,13 @@ void shut_down()
         if (*picture) destroy_bitmap(*picture);
         *picture = nullptr;
     }
-    release_skewer_images(skewer);
+    release_skewer_images();
     for (int i = KIND_COUNT - 1; i >= 0; --i)
-        release_kind(kinds[i]);
-    for (int i = LEVEL_COUNT - 1; i >= 0; --i)
-        release_level(levels[i]);
+        release_kind(i);
     for (int i = THEME_COUNT - 1; i >= 0; --i) {
         if (themes[i]) destroy_midi(themes[i]);
         themes[i] = nullptr;
     }
-    release_level(current_level);
     if (page_a) destroy_bitmap(page_a);
     if (page_b) destroy_bitmap(page_b);
     page_a = page_b = draw_page = nullptr;

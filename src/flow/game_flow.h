@@ -4,7 +4,20 @@
 // shut-down. main runs start_up, run_game_flow and shut_down in turn.
 #pragma once
 
+#include "screens/game_loop.h"
+#include "screens/main_menu.h"
 #include "store/high_scores.h"
+
+// The screen the game is on.
+enum GameState {
+    STATE_QUIT = 0,
+    STATE_PLAYING = 1,
+    STATE_MENU = 2,
+    STATE_WON = 3,
+    STATE_GAME_OVER = 4,
+    STATE_LEVEL_INTRO = 5,
+};
+extern int game_state;
 
 // Names the environment variable that replays a game: a decimal seed.
 extern const char* const SEED_VARIABLE;
@@ -20,22 +33,13 @@ void run_game_flow();
 // Releases everything and saves the table.
 void shut_down();
 
-// The one reset of a new game: the score, the skewer's load and mode, the
-// flash, the pause and the keys' latches, the timers, the bonus levels not
-// yet played; then the level's own reset (start_level). The skewer stays
-// where it stood. Leaves the game
-// at its first card (STATE_LEVEL_INTRO).
+// A new game: a fresh world, then its first level's start; its tune
+// begins. Leaves the game at its first card (STATE_LEVEL_INTRO).
 void begin_new_game(int level);
-// One game from its first card to its end: cards and play in turn, the
-// game-over screen or the won message and the credits, then finish_game.
+// One game from its first card to its end: cards, play and the pause in
+// turn, a won level's next card, the game-over screen or the won message
+// and the credits, then finish_game.
 void play_game(int level);
-// The screens between levels and at a game's end, each standing for its
-// time (a close cuts it short): the card of the level just set up, over the
-// playfield as it stands; over the last frame of play, the lost picture
-// and the password until Enter or the time is up; the won message.
-void show_level_card();
-void show_game_over();
-void show_won_message();
 // What follows a game: the skewer is scored, the credits after a won game,
 // the name entry when the score enters the table, the table saved at once,
 // then the menu. With the window closing every screen is skipped, but a
@@ -55,7 +59,22 @@ bool take_game_score();
 // saved, until any key.
 void show_table_after_failed_save();
 
-// The screens a game's end hands over to; tests stand in their own.
-extern void (*credits_screen)();
-extern void (*failed_save_screen)();
-extern HighScoreEntry (*name_entry_screen)(int position);
+// Every screen the flow runs; a test stands in its own to drive the whole
+// flow without a window.
+struct FlowScreens {
+    void (*enter_menu)();          // the menu anew: tune, backdrop
+    MenuChoice (*menu)(int& selected);
+    int (*password)();             // the level typed, or -1
+    void (*table)();
+    void (*options)();
+    void (*help)();
+    void (*card)();
+    PlayEnd (*play)();
+    void (*pause)();
+    void (*game_over)();
+    void (*won)();
+    void (*credits)();
+    HighScoreEntry (*name_entry)(int position);
+    void (*failed_save)();
+};
+extern FlowScreens flow_screens;

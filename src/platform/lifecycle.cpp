@@ -15,7 +15,6 @@
 #include "platform/pacing.h"
 #include "platform/present.h"
 
-int game_state = STATE_MENU;
 std::atomic<bool> close_requested{false};
 void (*keep_before_exit)() = nullptr;
 

@@ -1,23 +1,10 @@
-// The bottom of the game: its state, the wish to leave (the close button,
+// The bottom of the game: the wish to leave (the close button,
 // a window destroyed from outside, a stop signal), the waits that such a
 // wish cuts short, and the one way out of a fatal failure. Everything above
 // reads these; nothing here knows what the screens or the rules are.
 #pragma once
 
 #include <atomic>
-
-enum GameState {
-    STATE_QUIT = 0,
-    STATE_PLAYING = 1,
-    STATE_MENU = 2,
-    STATE_WON = 3,
-    STATE_GAME_OVER = 4,
-    STATE_LEVEL_INTRO = 5,
-};
-
-// Set by the game's flow between screens, and by play when a level or the
-// game ends; the flow reads it to choose the next screen.
-extern int game_state;
 
 // Raised by the library's thread when the window's close button is pressed,
 // by the window destroyed from outside, and by SIGTERM, SIGINT, SIGHUP and

@@ -100,7 +100,7 @@ void create_video_pages()
     if (!page_a || !page_b || !start_presenting())
         exit_with_message("Unable to create two video memory pages\n");
     draw_page = page_a;
-    playfield_buffer = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
+    playfield_buffer = create_bitmap(PLAYFIELD_AREA.w, PLAYFIELD_AREA.h);
 }
 
 namespace {

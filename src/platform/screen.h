@@ -11,8 +11,6 @@
 // The playfield's place in the picture, as play's drawing names it.
 constexpr int PLAYFIELD_X = PLAYFIELD_AREA.x;
 constexpr int PLAYFIELD_Y = PLAYFIELD_AREA.y;
-constexpr int PLAYFIELD_W = PLAYFIELD_AREA.w;
-constexpr int PLAYFIELD_H = PLAYFIELD_AREA.h;
 constexpr int PANEL_X = SCORE_PANEL.x;
 
 constexpr int FRAME_REFRESH_HZ = 60;  // the pace of flips outside play

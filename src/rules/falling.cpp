@@ -1,84 +1,75 @@
-// Spawning, falling, fall-outs and the level-end test. Random draws come
-// from rand in the orders the rules give, so a seeded game replays exactly.
+// Spawning, falling, fall-outs and the level-end test. Random draws are
+// made in the orders the rules give, so a seeded game replays exactly.
 #include "rules/falling.h"
 
-#include <allegro.h>
-
-#include <cstdlib>
-
-#include "platform/screen.h"
-#include "screens/asset_loader.h"
-#include "rules/level_table.h"
-#include "rules/skewer.h"
-#include "sound/audio.h"
-
-FallingObject falling[FALLING_SLOTS];
-int head_spawn_counter = 0;
-int powerup_spawn_counter = 0;
-int powerup_spawn_delay = 0;
-bool powerups_suppressed = false;
-int blink_counter = 0;
-bool blink_phase = false;
-int level_end_counter = 0;
-int level_timer = -1;
+#include "rules/draws.h"
+#include "rules/kinds.h"
+#include "rules/world.h"
 
 namespace {
 
-
 int find_row(const ObjectKind* kind)
 {
-    for (int r = 0; r < current_level.row_count; ++r) {
-        if (current_level.rows[r].kind == kind)
+    const Level& level = world.current_level;
+    for (int r = 0; r < level.row_count; ++r) {
+        if (level.rows[r].kind == kind)
             return r;
     }
     return -1;
 }
 
+void set_row_state(int r, RowState state)
+{
+    world.row_state[r] = state;
+    note_event(EVENT_ROW_CHANGED, -1, state, r);
+}
+
 void spawn_powerup()
 {
-    FallingObject& slot = falling[POWERUP_SLOT];
-    if (slot.active || powerups_suppressed)
+    FallingObject& slot = world.falling[POWERUP_SLOT];
+    if (slot.active || world.powerups_suppressed)
         return;
-    if (++powerup_spawn_counter != powerup_spawn_delay)
+    if (++world.powerup_spawn_counter != world.powerup_spawn_delay)
         return;
-    powerup_spawn_counter = 0;
-    powerup_spawn_delay = roll_powerup_delay();
-    ObjectKind* kind = &kinds[FIRST_POWERUP_KIND + rand() % POWERUP_KIND_COUNT];
+    world.powerup_spawn_counter = 0;
+    world.powerup_spawn_delay = roll_powerup_delay();
+    const ObjectKind* kind = &kinds[FIRST_POWERUP_KIND + draw_below(POWERUP_KIND_COUNT)];
     reset_object(slot, kind);
     slot.active = true;
-    slot.x = static_cast<float>(rand() % (PLAYFIELD_W - kind->image->w));
+    slot.x = static_cast<float>(draw_below(PLAYFIELD_W - kind->w));
     slot.speed = POWERUP_SPEED;
-    slot.y = static_cast<float>(-kind->image->h);
+    slot.y = static_cast<float>(-kind->h);
 }
 
 void spawn_head()
 {
-    if (current_level.spawn_pool_count <= 0)
+    Level& level = world.current_level;
+    if (level.spawn_pool_count <= 0)
         return;
-    if (++head_spawn_counter != current_level.spawn_interval)
+    if (++world.head_spawn_counter != level.spawn_interval)
         return;
-    head_spawn_counter = 0;
+    world.head_spawn_counter = 0;
     int free_slot = 0;
-    while (free_slot < HEAD_SLOTS && falling[free_slot].active)
+    while (free_slot < HEAD_SLOTS && world.falling[free_slot].active)
         ++free_slot;
     if (free_slot == HEAD_SLOTS)
         return;  // the attempt is lost
-    FallingObject& slot = falling[free_slot];
-    int j = rand() % current_level.spawn_pool_count;
-    ObjectKind* kind = current_level.spawn_pool[j]->kind;
+    FallingObject& slot = world.falling[free_slot];
+    int j = draw_below(level.spawn_pool_count);
+    const ObjectKind* kind = level.rows[level.spawn_pool[j]].kind;
     reset_object(slot, kind);
-    slot.x = static_cast<float>(rand() % (PLAYFIELD_W - kind->image->w));
-    slot.speed = static_cast<float>(rand() % 3) + current_level.fall_speed;
-    slot.y = static_cast<float>(-kind->image->h);
+    slot.x = static_cast<float>(draw_below(PLAYFIELD_W - kind->w));
+    slot.speed = static_cast<float>(draw_below(3)) + level.fall_speed;
+    slot.y = static_cast<float>(-kind->h);
     slot.active = true;
-    take_from_pool(current_level, j);
+    take_from_pool(level, j);
 }
 
 void fall_and_catch()
 {
     int px = 0, py = 0;
     for (int i = 0; i < FALLING_SLOTS; ++i) {
-        FallingObject& object = falling[i];
+        FallingObject& object = world.falling[i];
         if (!object.active)
             continue;
         if (object.y > PLAYFIELD_H) {
@@ -90,7 +81,7 @@ void fall_and_catch()
         } else {
             object.y += object.speed;
         }
-        if (skewer.mode != SKEWER_GUN) {
+        if (world.skewer.mode != SKEWER_GUN) {
             skewer_tip(px, py);
             if (tip_touches(px, py, object))
                 catch_object(object);
@@ -100,19 +91,15 @@ void fall_and_catch()
 
 void blink_warnings()
 {
-    if (++blink_counter == BLINK_TICKS) {
-        blink_counter = 0;
-        blink_phase = !blink_phase;
-    }
-    for (int r = 0; r < current_level.row_count; ++r) {
-        if (row_state[r] == ROW_WARNING)
-            row_colour[r] = makecol(255, 255 * blink_phase, 255 * blink_phase);
+    if (++world.blink_counter == BLINK_TICKS) {
+        world.blink_counter = 0;
+        world.blink_phase = !world.blink_phase;
     }
 }
 
 }  // namespace
 
-void reset_object(FallingObject& object, ObjectKind* kind)
+void reset_object(FallingObject& object, const ObjectKind* kind)
 {
     object.kind = kind;
     object.x = 0.0f;
@@ -122,7 +109,7 @@ void reset_object(FallingObject& object, ObjectKind* kind)
 
 int roll_powerup_delay()
 {
-    return (rand() % POWERUP_DELAY_STEPS + POWERUP_DELAY_MIN_SECONDS) * TICKS_PER_SECOND;
+    return (draw_below(POWERUP_DELAY_STEPS) + POWERUP_DELAY_MIN_SECONDS) * TICKS_PER_SECOND;
 }
 
 void world_tick()
@@ -139,18 +126,17 @@ void world_tick()
 void apply_fall_out(const FallingObject& object)
 {
     int r = find_row(object.kind);
-    if (r < 0 || (row_state[r] != ROW_OPEN && row_state[r] != ROW_WARNING))
+    if (r < 0 || (world.row_state[r] != ROW_OPEN && world.row_state[r] != ROW_WARNING))
         return;
     int still_falling = 0;
     for (int i = 0; i < HEAD_SLOTS; ++i)
-        still_falling += falling[i].active && falling[i].kind == object.kind;
-    int t = current_level.rows[r].left + row_dead[r] + still_falling;
-    if (current_level.rows[r].quota > t) {
-        row_colour[r] = col_red;
-        row_state[r] = ROW_LOST;
-    } else if (t == current_level.rows[r].quota + 1) {
-        row_state[r] = ROW_WARNING;
-    }
+        still_falling += world.falling[i].active && world.falling[i].kind == object.kind;
+    const QuotaRow& row = world.current_level.rows[r];
+    int t = row.left + world.row_dead[r] + still_falling;
+    if (row.quota > t)
+        set_row_state(r, ROW_LOST);
+    else if (t == row.quota + 1 && world.row_state[r] != ROW_WARNING)
+        set_row_state(r, ROW_WARNING);
 }
 
 void count_kill(const FallingObject& object)
@@ -158,24 +144,22 @@ void count_kill(const FallingObject& object)
     int r = find_row(object.kind);
     if (r < 0)
         return;
-    ++row_dead[r];
-    if (row_dead[r] >= current_level.rows[r].quota && row_state[r] != ROW_MET) {
-        row_colour[r] = col_green;
-        row_state[r] = ROW_MET;
-    }
+    ++world.row_dead[r];
+    if (world.row_dead[r] >= world.current_level.rows[r].quota && world.row_state[r] != ROW_MET)
+        set_row_state(r, ROW_MET);
 }
 
 void check_level_end()
 {
     for (int i = 0; i < HEAD_SLOTS; ++i) {
-        if (falling[i].active)
+        if (world.falling[i].active)
             return;
     }
-    for (int r = 0; r < current_level.row_count; ++r) {
-        if (current_level.rows[r].left > 0)
+    for (int r = 0; r < world.current_level.row_count; ++r) {
+        if (world.current_level.rows[r].left > 0)
             return;
     }
-    level_end_counter = 1;
+    world.level_end_counter = 1;
     cash_in_skewer(true);
-    stop_music();
+    note_event(EVENT_PLAY_STOPPED);
 }

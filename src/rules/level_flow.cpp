@@ -1,80 +1,69 @@
-// start_level resets everything that belongs to one level and starts its
-// tune; advance_level decides what follows a level's end. The game loop
-// calls advance_level; the game's flow shows the card or the end it chose.
+// start_level sets up everything that belongs to one level; advance_level
+// decides what follows a level won. The flow calls both; the tick tells it
+// when a level is won or lost.
 #include "rules/level_flow.h"
 
-#include <allegro.h>
-
-#include <cstdlib>
-#include <initializer_list>
-
-#include "platform/lifecycle.h"
-#include "platform/screen.h"
-#include "screens/asset_loader.h"
+#include "rules/draws.h"
+#include "rules/kinds.h"
 #include "rules/level_table.h"
-#include "sound/audio.h"
-#include "rules/falling.h"
-#include "rules/shots.h"
-#include "rules/skewer.h"
-
-int level_index = 0;
-bool pimmet_bonus_done = false;
-bool skarvel_bonus_done = false;
+#include "rules/world.h"
 
 void start_level(int n)
 {
-    level_end_counter = 0;
-    copy_level(current_level, levels[n]);
+    world.level_end_counter = 0;
+    world.current_level = levels[n];
     for (int i = 0; i < MAX_QUOTA_ROWS; ++i) {
-        row_dead[i] = 0;
-        row_colour[i] = col_white;
-        row_state[i] = ROW_OPEN;
+        world.row_dead[i] = 0;
+        world.row_state[i] = ROW_OPEN;
     }
-    for (FallingObject& object : falling)
+    for (FallingObject& object : world.falling)
         object.active = false;
-    if (skewered_count > 0)
+    if (world.skewered_count > 0)
         cash_in_skewer(false);
-    for (Burst& burst : bursts)
+    for (Burst& burst : world.bursts)
         burst.remaining = 0;
-    head_spawn_counter = 0;
-    powerup_spawn_delay = roll_powerup_delay();
-    powerup_spawn_counter = 0;
+    world.head_spawn_counter = 0;
+    world.powerup_spawn_delay = roll_powerup_delay();
+    world.powerup_spawn_counter = 0;
     if (n < PIMMET_LEVEL) {
-        powerups_suppressed = false;
-        start_music(themes[rand() % THEME_COUNT]);
+        world.level_index = n;
+        world.powerups_suppressed = false;
+        note_event(EVENT_LEVEL_BEGUN, -1, draw_below(THEME_COUNT));
         return;
     }
-    powerups_suppressed = true;
-    start_music(music_bonus);
+    world.powerups_suppressed = true;
+    note_event(EVENT_LEVEL_BEGUN, -1, BONUS_THEME);
     if (n == PIMMET_LEVEL) {
-        pimmet_bonus_done = true;
-        level_timer = PIMMET_LEVEL_TICKS;
+        world.pimmet_bonus_done = true;
+        world.level_timer = PIMMET_LEVEL_TICKS;
     } else {
-        skarvel_bonus_done = true;
-        level_timer = SKARVEL_LEVEL_TICKS;
+        world.skarvel_bonus_done = true;
+        world.level_timer = SKARVEL_LEVEL_TICKS;
         set_skewer_mode(SKEWER_GUN, kinds[MACHINE_GUN_KIND].name);
-        skewer.effect_timer = SKARVEL_LEVEL_TICKS;  // the gun lasts the whole level
+        world.skewer.effect_timer = SKARVEL_LEVEL_TICKS;  // the gun lasts the whole level
     }
 }
 
-void advance_level()
+bool quotas_met()
 {
-    for (int i = 0; i < current_level.row_count; ++i) {
-        if (row_dead[i] < current_level.rows[i].quota) {
-            game_state = STATE_GAME_OVER;
-            return;
-        }
+    const Level& level = world.current_level;
+    for (int i = 0; i < level.row_count; ++i) {
+        if (world.row_dead[i] < level.rows[i].quota)
+            return false;
     }
-    if (!pimmet_bonus_done && score > PIMMET_BONUS_SCORE) {
+    return true;
+}
+
+bool advance_level()
+{
+    if (!world.pimmet_bonus_done && world.score > PIMMET_BONUS_SCORE) {
         start_level(PIMMET_LEVEL);
-    } else if (!skarvel_bonus_done && score > SKARVEL_BONUS_SCORE) {
+    } else if (!world.skarvel_bonus_done && world.score > SKARVEL_BONUS_SCORE) {
         start_level(SKARVEL_LEVEL);
-    } else if (level_index == REGULAR_LEVEL_COUNT - 1) {
-        game_state = STATE_WON;
-        return;
+    } else if (world.level_index == REGULAR_LEVEL_COUNT - 1) {
+        return false;
     } else {
-        level_index = (level_index > REGULAR_LEVEL_COUNT - 1) ? 0 : level_index + 1;
-        start_level(level_index);
+        start_level(world.level_index > REGULAR_LEVEL_COUNT - 1 ? 0 : world.level_index + 1);
     }
-    game_state = STATE_LEVEL_INTRO;
+    return true;
 }

@@ -1,5 +1,5 @@
 // The twelve levels (ten regular, two timed bonus levels), built once at
-// start-up, and the working copy current_level that play consumes.
+// start-up, and the copy of one in the world that play consumes.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,12 @@ constexpr int PIMMET_LEVEL_TICKS = PIMMET_LEVEL_SECONDS * TICKS_PER_SECOND;
 constexpr int SKARVEL_LEVEL_TICKS = SKARVEL_LEVEL_SECONDS * TICKS_PER_SECOND;
 
 struct QuotaRow {
-    ObjectKind* kind = nullptr;
+    const ObjectKind* kind = nullptr;
     int32_t quota = 0;  // heads to destroy to win
     int32_t left = 0;   // heads still to spawn
 };
 
-// Owns its two arrays; never copied member by member (use copy_level).
+// A plain record: a level is copied by assignment.
 struct Level {
     float fall_speed = 0.0f;     // pixels per tick
     int32_t spawn_interval = 0;  // ticks between spawn attempts
@@ -33,13 +33,8 @@ struct Level {
     int32_t spawn_pool_count = 0;
     const char* caption = nullptr;
     const char* password = nullptr;
-    QuotaRow* rows = nullptr;
-    QuotaRow** spawn_pool = nullptr;
-
-    Level() = default;
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-    ~Level();
+    QuotaRow rows[MAX_QUOTA_ROWS];
+    int32_t spawn_pool[MAX_QUOTA_ROWS] = {};  // the rows still to spawn from, by index
 };
 
 enum RowState : int16_t {
@@ -50,16 +45,10 @@ enum RowState : int16_t {
 };
 
 extern Level levels[LEVEL_COUNT];
-extern Level current_level;
-extern int32_t row_dead[MAX_QUOTA_ROWS];
-extern int row_colour[MAX_QUOTA_ROWS];
-extern int16_t row_state[MAX_QUOTA_ROWS];
 
 void define_level(Level& level, int spawn_interval, float fall_speed, int row_count,
                   const char* password, const char* caption);
-void set_quota_row(Level& level, int index, ObjectKind* kind, int quota, int left);
-void copy_level(Level& dest, const Level& src);
-void release_level(Level& level);
+void set_quota_row(Level& level, int index, int kind, int quota, int left);
 void build_level_table();
 // Takes one head from the pool's entry j; returns its row. A row that runs
 // dry leaves the pool, its place taken by the last entry in use.

@@ -1,12 +1,9 @@
 // Shots, the smart bomb, pick-ups and bursts.
 #include "rules/shots.h"
 
-#include "screens/asset_loader.h"
+#include "rules/kinds.h"
 #include "rules/skewer.h"
-#include "sound/audio.h"
-
-Burst bursts[BURST_COUNT];
-int bomb_flash = 0;
+#include "rules/world.h"
 
 namespace {
 
@@ -15,9 +12,9 @@ namespace {
 void burst_for(const FallingObject& object)
 {
     for (int i = BURST_COUNT - 1; i >= 0; --i) {
-        if (!burst_active(bursts[i])) {
-            start_burst(bursts[i], static_cast<int>(object.x), static_cast<int>(object.y),
-                        object.kind->image, KILL_BURST_TICKS);
+        if (!burst_active(world.bursts[i])) {
+            start_burst(world.bursts[i], static_cast<int>(object.x), static_cast<int>(object.y),
+                        object.kind, false, KILL_BURST_TICKS);
             return;
         }
     }
@@ -26,34 +23,40 @@ void burst_for(const FallingObject& object)
 void explode_smart_bomb()
 {
     for (int i = 0; i < HEAD_SLOTS; ++i) {
-        if (falling[i].active)
-            destroy_object(falling[i], false, false);
+        if (world.falling[i].active)
+            destroy_object(world.falling[i], KILL_BOMB);
     }
-    bomb_flash = BOMB_FLASH_FRAMES;
-    play_effect(snd_bomb);
+    note_event(EVENT_BOMB);
+}
+
+void add_points(int points, int kind)
+{
+    world.score += points;
+    note_event(EVENT_SCORED, kind, points);
 }
 
 }  // namespace
 
-void start_burst(Burst& burst, int x, int y, BITMAP* image, int ticks)
+void start_burst(Burst& burst, int x, int y, const ObjectKind* kind, bool skewered, int ticks)
 {
     burst.x = x;
     burst.y = y;
     burst.remaining = ticks;
     burst.duration = ticks;
-    burst.image = image;
+    burst.kind = kind;
+    burst.skewered = skewered;
 }
 
 bool burst_active(const Burst& burst)
 {
-    return burst.image && burst.remaining > 0;
+    return burst.kind && burst.remaining > 0;
 }
 
 void count_down_bursts()
 {
     for (int i = BURST_COUNT - 1; i >= 0; --i) {
-        if (burst_active(bursts[i]))
-            --bursts[i].remaining;
+        if (burst_active(world.bursts[i]))
+            --world.bursts[i].remaining;
     }
 }
 
@@ -61,15 +64,16 @@ void count_down_bursts()
 // below the gun's top; objects still entering (y <= 0) are never targets.
 void fire_gun()
 {
-    restart_effect(snd_gun);  // each shot restarts the sound, never layers it
+    note_event(EVENT_SHOT);
+    const Skewer& skewer = world.skewer;
     FallingObject* target = nullptr;
     int best = 0;
     for (int i = FALLING_SLOTS - 1; i >= 0; --i) {
-        FallingObject& object = falling[i];
+        FallingObject& object = world.falling[i];
         if (!object.active)
             continue;
-        float w = static_cast<float>(object.kind->image->w);
-        float h = static_cast<float>(object.kind->image->h);
+        float w = static_cast<float>(object.kind->w);
+        float h = static_cast<float>(object.kind->h);
         bool over = skewer.x < object.x + w && object.x < skewer.x + static_cast<float>(skewer.w);
         if (over && object.y - h <= skewer.y && object.y > static_cast<float>(best)) {
             target = &object;
@@ -77,55 +81,55 @@ void fire_gun()
         }
     }
     if (target)
-        destroy_object(*target, true, false);
+        destroy_object(*target, KILL_SHOT);
 }
 
-void destroy_object(FallingObject& object, bool with_sound, bool no_score)
+void destroy_object(FallingObject& object, KillCause cause)
 {
     object.active = false;
     count_kill(object);
-    if (with_sound)
-        play_effect(snd_kill);
+    note_event(EVENT_KILLED, kind_index(object.kind), cause, 0, static_cast<int>(object.x),
+               static_cast<int>(object.y));
     burst_for(object);
-    if (!no_score) {
-        score += KILL_POINTS;
-        ++score_ledger.kills;
+    if (cause != KILL_TIME_UP) {
+        ++world.score_ledger.kills;
+        add_points(KILL_POINTS, kind_index(object.kind));
         check_level_end();
     }
 }
 
+// Each power-up is one kind; a bonus character scores or does nothing.
 void collect_pickup(FallingObject& object)
 {
-    play_effect(snd_kill);
     burst_for(object);
-    switch (object.kind->type) {
-    case KIND_PIMMET:
-        score += PIMMET_POINTS;
-        ++score_ledger.pimmet;
+    KindIndex kind = kind_index(object.kind);
+    switch (kind) {
+    case PIMMET_KIND:
+        ++world.score_ledger.pimmet;
+        add_points(PIMMET_POINTS, kind);
         break;
-    case KIND_SKARVEL:
-    case KIND_HEAD:
+    case MINUS_POINTS_KIND:
+        ++world.score_ledger.points_down;
+        add_points(-PICKUP_POINTS, kind);
         break;
-    case KIND_MINUS_POINTS:
-        score -= PICKUP_POINTS;
-        ++score_ledger.points_down;
+    case POINTS_KIND:
+        ++world.score_ledger.points_up;
+        add_points(PICKUP_POINTS, kind);
         break;
-    case KIND_POINTS:
-        score += PICKUP_POINTS;
-        ++score_ledger.points_up;
-        break;
-    case KIND_SPEED_DOWN:
+    case SPEED_DOWN_KIND:
         set_skewer_mode(SKEWER_SLOW, object.kind->name);
         break;
-    case KIND_SPEED_UP:
+    case SPEED_UP_KIND:
         set_skewer_mode(SKEWER_FAST, object.kind->name);
         break;
-    case KIND_MACHINE_GUN:
+    case MACHINE_GUN_KIND:
         cash_in_skewer(true);
         set_skewer_mode(SKEWER_GUN, object.kind->name);
         break;
-    case KIND_SMART_BOMB:
+    case SMART_BOMB_KIND:
         explode_smart_bomb();
+        break;
+    default:  // a Skarvel caught on the tip, or a head
         break;
     }
 }

@@ -4,28 +4,22 @@
 
 #include <cmath>
 
-#include "screens/asset_loader.h"
-#include "rules/level_table.h"
+#include "rules/kinds.h"
 #include "rules/shots.h"
-#include "sound/audio.h"
+#include "rules/world.h"
 
-Skewer skewer;
-FallingObject skewered[SKEWER_CAPACITY];
-int skewered_count = 0;
-int32_t score = 0;
-ScoreLedger score_ledger = {};
+SkewerSizes skewer_sizes;
 
 namespace {
 
-// Swaps the skewer and gun pictures, keeping the bottom edge in place.
-void swap_pictures()
+// Switches between the skewer's and the gun's picture sizes, keeping the
+// bottom edge in place.
+void fit_picture(bool gun)
 {
+    Skewer& skewer = world.skewer;
     int old_h = skewer.h;
-    BITMAP* shown = skewer.image;
-    skewer.image = skewer.image_other;
-    skewer.image_other = shown;
-    skewer.w = skewer.image->w;
-    skewer.h = skewer.image->h;
+    skewer.w = gun ? skewer_sizes.gun_w : skewer_sizes.w;
+    skewer.h = gun ? skewer_sizes.gun_h : skewer_sizes.h;
     skewer.y -= static_cast<float>(skewer.h - old_h);
     skewer.gun_cooldown = 0;
 }
@@ -34,6 +28,7 @@ void swap_pictures()
 
 void skewer_tip(int& px, int& py)
 {
+    const Skewer& skewer = world.skewer;
     px = static_cast<int>(skewer.x + static_cast<float>(skewer.w / 2));
     py = static_cast<int>(skewer.y + TIP_DEPTH_PX);
 }
@@ -44,8 +39,8 @@ bool tip_touches(int px, int py, const FallingObject& object)
 {
     if (!object.active)
         return false;
-    int w = object.kind->image->w;
-    int h = object.kind->image->h;
+    int w = object.kind->w;
+    int h = object.kind->h;
     int left = static_cast<int>(object.x);
     int right = left + w;
     int top = static_cast<int>(object.y - 1.0f) + h / 3;
@@ -57,25 +52,26 @@ void catch_object(FallingObject& object)
 {
     object.active = false;
     count_kill(object);
+    note_event(EVENT_CAUGHT, kind_index(object.kind), 0, 0, static_cast<int>(object.x),
+               static_cast<int>(object.y));
     if (object.kind->type != KIND_HEAD) {
         collect_pickup(object);
         return;
     }
-    play_effect(snd_skewer);
-    FallingObject& entry = skewered[skewered_count];
+    FallingObject& entry = world.skewered[world.skewered_count];
     reset_object(entry, object.kind);
-    if (skewered_count == SKEWER_CAPACITY - 1) {
-        play_effect(snd_full);
-        start_burst(bursts[3], static_cast<int>(object.x), static_cast<int>(object.y),
-                    object.kind->image_alt, CASH_IN_BURST_TICKS);
+    if (world.skewered_count == SKEWER_CAPACITY - 1) {
+        note_event(EVENT_SKEWER_FILLED);
+        start_burst(world.bursts[3], static_cast<int>(object.x), static_cast<int>(object.y),
+                    object.kind, true, CASH_IN_BURST_TICKS);
         cash_in_skewer(true);
     } else {
         entry.active = true;
-        entry.x = skewer.x;
+        entry.x = world.skewer.x;
         entry.settle_ticks = 0;
-        entry.y = skewer.y + TIP_DEPTH_PX;
+        entry.y = world.skewer.y + TIP_DEPTH_PX;
         entry.speed = 0.0f;
-        ++skewered_count;
+        ++world.skewered_count;
     }
     check_level_end();
 }
@@ -84,14 +80,15 @@ void catch_object(FallingObject& object)
 // its resting place, one head height above the one below.
 void settle_skewered()
 {
-    for (int i = 0; i < skewered_count; ++i) {
-        FallingObject& entry = skewered[i];
+    const Skewer& skewer = world.skewer;
+    for (int i = 0; i < world.skewered_count; ++i) {
+        FallingObject& entry = world.skewered[i];
         if (entry.settle_ticks < SETTLE_HOLD_TICKS) {
             ++entry.settle_ticks;
             continue;
         }
         float rest = static_cast<float>(skewer.h) + skewer.y - TIP_DEPTH_PX
-                     - static_cast<float>((i + 1) * entry.kind->image->h);
+                     - static_cast<float>((i + 1) * entry.kind->h);
         if (entry.y < rest)
             entry.y += 1.0f;
     }
@@ -99,10 +96,11 @@ void settle_skewered()
 
 void cash_in_skewer(bool with_bursts)
 {
+    FallingObject* skewered = world.skewered;
     if (with_bursts) {
-        for (int n = skewered_count - 1; n >= 0; --n)
-            start_burst(bursts[n], static_cast<int>(skewered[n].x),
-                        static_cast<int>(skewered[n].y), skewered[n].kind->image_alt,
+        for (int n = world.skewered_count - 1; n >= 0; --n)
+            start_burst(world.bursts[n], static_cast<int>(skewered[n].x),
+                        static_cast<int>(skewered[n].y), skewered[n].kind, true,
                         CASH_IN_BURST_TICKS);
     }
     for (int i = 0; i < SKEWER_CAPACITY; ++i) {
@@ -113,19 +111,23 @@ void cash_in_skewer(bool with_bursts)
             skewered[j].kind = nullptr;
             ++run;
         }
-        score += static_cast<int32_t>(std::pow(3.0, run));
-        ++score_ledger.runs[run];
+        int32_t points = static_cast<int32_t>(std::pow(3.0, run));
+        world.score += points;
+        ++world.score_ledger.runs[run];
+        note_event(EVENT_SCORED, kind_index(skewered[i].kind), points, run);
         skewered[i].kind = nullptr;
     }
-    for (FallingObject& entry : skewered)
-        entry.active = false;
-    skewered_count = 0;
+    for (int i = 0; i < SKEWER_CAPACITY; ++i)
+        skewered[i].active = false;
+    world.skewered_count = 0;
 }
 
 void set_skewer_mode(SkewerMode mode, const char* caption)
 {
+    Skewer& skewer = world.skewer;
+    bool had_effect = skewer.mode != SKEWER_NORMAL;
     if (skewer.mode == SKEWER_GUN)
-        swap_pictures();
+        fit_picture(false);
     else if (skewer.mode == SKEWER_FAST || skewer.mode == SKEWER_SLOW)
         skewer.step = SKEWER_STEP;
 
@@ -137,7 +139,7 @@ void set_skewer_mode(SkewerMode mode, const char* caption)
     case SKEWER_GUN:
         skewer.effect_timer = GUN_EFFECT_TICKS;
         skewer.effect_sign = 1;
-        swap_pictures();
+        fit_picture(true);
         break;
     case SKEWER_FAST:
         skewer.effect_timer = SPEED_EFFECT_TICKS;
@@ -153,19 +155,19 @@ void set_skewer_mode(SkewerMode mode, const char* caption)
     if (mode != SKEWER_NORMAL)
         skewer.effect_caption = caption;
     skewer.mode = mode;
-}
-
-void reset_score()
-{
-    score = 0;
-    score_ledger = ScoreLedger{};
+    if (mode != SKEWER_NORMAL)
+        note_event(EVENT_EFFECT_BEGUN, -1, mode);
+    else if (had_effect)
+        note_event(EVENT_EFFECT_ENDED);
 }
 
 int32_t ledger_total()
 {
+    const ScoreLedger& ledger = world.score_ledger;
     int32_t total = 0;
     for (int n = 1; n <= SKEWER_CAPACITY; ++n)
-        total += score_ledger.runs[n] * static_cast<int32_t>(std::pow(3.0, n));
-    return total + 3 * score_ledger.kills + 25 * (score_ledger.points_up - score_ledger.points_down)
-           + 2 * score_ledger.pimmet;
+        total += ledger.runs[n] * static_cast<int32_t>(std::pow(3.0, n));
+    return total + KILL_POINTS * ledger.kills
+           + PICKUP_POINTS * (ledger.points_up - ledger.points_down)
+           + PIMMET_POINTS * ledger.pimmet;
 }

@@ -1,9 +1,7 @@
-// The player's skewer: position, picture, mode and effect timers, the heads
-// resting on it, catching by the tip, settling, cashing in runs and the
-// score. Placed at start-up; moved by the game loop, switched by power-ups.
+// The player's skewer: position, mode and effect timers, the heads resting
+// on it, catching by the tip, settling, cashing in runs and the score.
+// Moved by the tick, switched by power-ups.
 #pragma once
-
-#include <allegro.h>
 
 #include <cstdint>
 
@@ -27,18 +25,25 @@ constexpr int SETTLE_HOLD_TICKS = 15;     // a new head waits at the tip
 constexpr int CASH_IN_BURST_TICKS = 15;
 constexpr float TIP_DEPTH_PX = 5.0f;      // the tip lies 5 px below the top edge
 
+// The sizes of the skewer's two pictures, the skewer and the gun, set once
+// by the loader.
+struct SkewerSizes {
+    int32_t w = 0, h = 0;
+    int32_t gun_w = 0, gun_h = 0;
+};
+extern SkewerSizes skewer_sizes;
+
+// A fresh skewer stands at the playfield's left edge, on its bottom.
 struct Skewer {
-    float x = 0.0f;     // playfield x of the picture's left edge
-    float y = 0.0f;     // playfield y of the picture's top edge
-    float step = 0.0f;  // pixels per tick while an arrow is held
-    int32_t w = 0;
-    int32_t h = 0;
+    float x = 0.0f;  // playfield x of the picture's left edge
+    float y = static_cast<float>(PLAYFIELD_H - skewer_sizes.h);  // of its top edge
+    float step = SKEWER_STEP;  // pixels per tick while an arrow is held
+    int32_t w = skewer_sizes.w;
+    int32_t h = skewer_sizes.h;
     int32_t mode = SKEWER_NORMAL;
     int32_t gun_cooldown = 0;  // ticks
     int32_t effect_timer = 0;  // ticks
     int16_t effect_sign = 0;   // +1 good, -1 bad, 0 none
-    BITMAP* image = nullptr;
-    BITMAP* image_other = nullptr;
     const char* effect_caption = "";
 };
 
@@ -51,19 +56,11 @@ struct ScoreLedger {
     int32_t pimmet;                       // Pimmets caught, 2 points each
 };
 
-extern Skewer skewer;
-extern ScoreLedger score_ledger;
-extern FallingObject skewered[SKEWER_CAPACITY];
-extern int skewered_count;
-extern int32_t score;
-
 void skewer_tip(int& px, int& py);
 bool tip_touches(int px, int py, const FallingObject& object);
 void catch_object(FallingObject& object);
 void settle_skewered();
 void cash_in_skewer(bool with_bursts);
 void set_skewer_mode(SkewerMode mode, const char* caption);
-// Starts a game's score from nothing.
-void reset_score();
 // The sum of the ledger, as the score must stand.
 int32_t ledger_total();

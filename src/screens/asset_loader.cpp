@@ -22,7 +22,7 @@ const char* const IMAGE_FILE = "images.dat";
 const char* const IMAGE_MISSING_TEXT = "Image Missing";
 
 DATAFILE* datafile = nullptr;
-ObjectKind kinds[KIND_COUNT];
+KindPictures kind_pictures[KIND_COUNT];
 
 BITMAP* img_title = nullptr;
 BITMAP* img_win = nullptr;
@@ -30,6 +30,8 @@ BITMAP* img_lose = nullptr;
 BITMAP* img_redbar = nullptr;
 BITMAP* img_muzzleflash = nullptr;
 BITMAP* img_background = nullptr;
+BITMAP* img_skewer = nullptr;
+BITMAP* img_gun = nullptr;
 
 SAMPLE* snd_bomb = nullptr;
 SAMPLE* snd_gun = nullptr;
@@ -44,42 +46,31 @@ MIDI* themes[THEME_COUNT] = {};
 
 namespace {
 
-constexpr int HEADS_INI_LINE_BYTES = 24;
-
+// Where each kind's pictures are: the heads as plain files, the rest in
+// "images.dat".
 struct KindSource {
-    const char* name;
-    KindType type;
     const char* path;
     const char* alt_path;
 };
 
 constexpr KindSource KIND_SOURCES[KIND_COUNT] = {
-    {"Bimbom", KIND_HEAD, "images/head1a.bmp", "images/head1b.bmp"},
-    {"Zorna", KIND_HEAD, "images/head2a.bmp", "images/head2b.bmp"},
-    {"Ulmar", KIND_HEAD, "images/head3a.bmp", "images/head3b.bmp"},
-    {"Erkot", KIND_HEAD, "images/head4a.bmp", "images/head4b.bmp"},
-    {"Pelto", KIND_HEAD, "images/head5a.bmp", "images/head5b.bmp"},
-    {"Dravi", KIND_HEAD, "images/head6a.bmp", "images/head6b.bmp"},
-    {"Kastrel", KIND_HEAD, "images/head7a.bmp", "images/head7b.bmp"},
-    {"Mundel", KIND_HEAD, "images/head8a.bmp", "images/head8b.bmp"},
-    {"Pimmet", KIND_PIMMET, "images.dat#pimmet", nullptr},
-    {"Skarvel", KIND_SKARVEL, "images.dat#skarvel", nullptr},
-    {"-Points", KIND_MINUS_POINTS, "images.dat#pdn_points", nullptr},
-    {"Speed-Down", KIND_SPEED_DOWN, "images.dat#pdn_speed", nullptr},
-    {"Speed-Up", KIND_SPEED_UP, "images.dat#pup_speed", nullptr},
-    {"Points", KIND_POINTS, "images.dat#pup_points", nullptr},
-    {"Machine Gun", KIND_MACHINE_GUN, "images.dat#pup_gun", nullptr},
-    {"Smart Bomb", KIND_SMART_BOMB, "images.dat#pup_sbomb", nullptr},
+    {"images/head1a.bmp", "images/head1b.bmp"},
+    {"images/head2a.bmp", "images/head2b.bmp"},
+    {"images/head3a.bmp", "images/head3b.bmp"},
+    {"images/head4a.bmp", "images/head4b.bmp"},
+    {"images/head5a.bmp", "images/head5b.bmp"},
+    {"images/head6a.bmp", "images/head6b.bmp"},
+    {"images/head7a.bmp", "images/head7b.bmp"},
+    {"images/head8a.bmp", "images/head8b.bmp"},
+    {"images.dat#pimmet", nullptr},
+    {"images.dat#skarvel", nullptr},
+    {"images.dat#pdn_points", nullptr},
+    {"images.dat#pdn_speed", nullptr},
+    {"images.dat#pup_speed", nullptr},
+    {"images.dat#pup_points", nullptr},
+    {"images.dat#pup_gun", nullptr},
+    {"images.dat#pup_sbomb", nullptr},
 };
-static_assert(KIND_SOURCES[PIMMET_KIND].type == KIND_PIMMET
-                  && KIND_SOURCES[SKARVEL_KIND].type == KIND_SKARVEL
-                  && KIND_SOURCES[MINUS_POINTS_KIND].type == KIND_MINUS_POINTS
-                  && KIND_SOURCES[SPEED_DOWN_KIND].type == KIND_SPEED_DOWN
-                  && KIND_SOURCES[SPEED_UP_KIND].type == KIND_SPEED_UP
-                  && KIND_SOURCES[POINTS_KIND].type == KIND_POINTS
-                  && KIND_SOURCES[MACHINE_GUN_KIND].type == KIND_MACHINE_GUN
-                  && KIND_SOURCES[SMART_BOMB_KIND].type == KIND_SMART_BOMB,
-              "the table's order is the one KindIndex names");
 
 // The type each resource object must have, by position.
 const int RESOURCE_TYPES[DAT_OBJECT_COUNT] = {
@@ -158,60 +149,57 @@ BITMAP* load_image_or_placeholder(const char* path)
     return picture;
 }
 
-void load_kind(ObjectKind& kind, const char* name, const char* path, const char* alt_path,
-               KindType type)
+void load_kind(int kind, const char* path, const char* alt_path)
 {
-    kind.image = load_bmp(path, nullptr);
-    if (!kind.image) {
+    KindPictures& pictures = kind_pictures[kind];
+    pictures.image = load_bmp(path, nullptr);
+    if (!pictures.image) {
         exit_with_message("couldn't load %s", path);
     }
     if (alt_path) {
-        kind.image_alt = load_bmp(alt_path, nullptr);
-        if (!kind.image_alt) {
+        pictures.image_alt = load_bmp(alt_path, nullptr);
+        if (!pictures.image_alt) {
             exit_with_message("couldn't load %s", alt_path);
         }
     }
-    kind.type = type;
-    snprintf(kind.name, sizeof kind.name, "%s", name);
-    shrink_if_too_big(kind.image, path);
-    if (kind.image_alt)
-        shrink_if_too_big(kind.image_alt, alt_path);
+    shrink_if_too_big(pictures.image, path);
+    if (pictures.image_alt)
+        shrink_if_too_big(pictures.image_alt, alt_path);
+    kinds[kind].w = pictures.image->w;
+    kinds[kind].h = pictures.image->h;
 }
 
-void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, float step)
+void load_skewer_images(const char* path, const char* gun_path)
 {
-    sk.image = load_bmp(path, nullptr);
-    if (!sk.image) {
+    img_skewer = load_bmp(path, nullptr);
+    if (!img_skewer) {
         exit_with_message("couldn't load shipood %s", path);
     }
-    sk.image_other = load_bmp(gun_path, nullptr);
-    if (!sk.image_other) {
+    img_gun = load_bmp(gun_path, nullptr);
+    if (!img_gun) {
         exit_with_message("Couldn't load shipood machine gun file %s", gun_path);
     }
-    sk.x = 0.0f;
-    sk.y = 0.0f;
-    sk.w = sk.image->w;
-    sk.h = sk.image->h;
-    sk.step = step;
-    sk.gun_cooldown = 0;
-    sk.effect_timer = 0;
+    skewer_sizes = SkewerSizes{img_skewer->w, img_skewer->h, img_gun->w, img_gun->h};
 }
 
 // The bonus characters and power-ups live in "images.dat" and are read with
 // the password; the heads are plain files read after it is cleared.
 void load_kinds()
 {
-    load_skewer_images(skewer, "images.dat#shipood", "images.dat#mgun", SKEWER_STEP);
-    for (int i = HEAD_COUNT; i < KIND_COUNT; ++i) {
-        const KindSource& s = KIND_SOURCES[i];
-        load_kind(kinds[i], s.name, s.path, nullptr, s.type);
-    }
+    name_kinds();
+    load_skewer_images("images.dat#shipood", "images.dat#mgun");
+    for (int i = HEAD_COUNT; i < KIND_COUNT; ++i)
+        load_kind(i, KIND_SOURCES[i].path, nullptr);
     packfile_password(nullptr);
-    for (int i = 0; i < HEAD_COUNT; ++i) {
-        const KindSource& s = KIND_SOURCES[i];
-        load_kind(kinds[i], s.name, s.path, s.alt_path, KIND_HEAD);
-    }
+    for (int i = 0; i < HEAD_COUNT; ++i)
+        load_kind(i, KIND_SOURCES[i].path, KIND_SOURCES[i].alt_path);
     apply_head_names(HEADS_INI_FILE);
+}
+
+BITMAP* kind_picture(const ObjectKind* kind, bool skewered)
+{
+    const KindPictures& pictures = kind_pictures[kind_index(kind)];
+    return skewered && pictures.image_alt ? pictures.image_alt : pictures.image;
 }
 
 // Lines "N=name" rename head N (1 to 8). Lines are read 23 characters at a
@@ -224,25 +212,6 @@ void apply_head_names(const char* path)
         return;
     read_head_names(file);
     fclose(file);
-}
-
-// A name ends at its first byte that is not a printable character, so that
-// every name draws as written.
-void read_head_names(FILE* file)
-{
-    char line[HEADS_INI_LINE_BYTES];
-    while (fgets(line, sizeof line, file)) {
-        int number = 0;
-        char name[KIND_NAME_SIZE] = "";
-        if (sscanf(line, "%d=%23s", &number, name) != 2)
-            continue;
-        int n = 0;
-        while (name[n] >= 33 && name[n] <= 126)
-            ++n;
-        name[n] = '\0';
-        if (n > 0 && number >= 1 && number <= HEAD_COUNT)
-            snprintf(kinds[number - 1].name, KIND_NAME_SIZE, "%s", name);
-    }
 }
 
 void load_audio()
@@ -262,16 +231,17 @@ void load_audio()
     snd_bomb = static_cast<SAMPLE*>(datafile[DAT_SND_BOMB].dat);
 }
 
-void release_kind(ObjectKind& kind)
+void release_kind(int kind)
 {
-    if (kind.image) destroy_bitmap(kind.image);
-    if (kind.image_alt) destroy_bitmap(kind.image_alt);
-    kind.image = kind.image_alt = nullptr;
+    KindPictures& pictures = kind_pictures[kind];
+    if (pictures.image) destroy_bitmap(pictures.image);
+    if (pictures.image_alt) destroy_bitmap(pictures.image_alt);
+    pictures = KindPictures{};
 }
 
-void release_skewer_images(Skewer& sk)
+void release_skewer_images()
 {
-    if (sk.image) destroy_bitmap(sk.image);
-    if (sk.image_other) destroy_bitmap(sk.image_other);
-    sk.image = sk.image_other = nullptr;
+    if (img_skewer) destroy_bitmap(img_skewer);
+    if (img_gun) destroy_bitmap(img_gun);
+    img_skewer = img_gun = nullptr;
 }

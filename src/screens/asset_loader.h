@@ -8,49 +8,17 @@
 #include <cstdint>
 #include <cstdio>
 
-struct Skewer;
+#include "rules/kinds.h"
+#include "rules/level_flow.h"
 
-enum KindType : uint32_t {
-    KIND_PIMMET = 0,
-    KIND_HEAD = 1,
-    KIND_SKARVEL = 2,
-    KIND_POINTS = 3,
-    KIND_SPEED_UP = 4,
-    KIND_MACHINE_GUN = 5,
-    KIND_SMART_BOMB = 6,
-    KIND_MINUS_POINTS = 7,
-    KIND_SPEED_DOWN = 8,
-};
-
-constexpr int KIND_NAME_SIZE = 24;  // bytes, terminator included
-constexpr int HEAD_COUNT = 8;
-// Where each kind stands in the kinds table: the eight heads (0 to 7), the
-// two bonus characters, then the six power-ups. Code and tests name a kind
-// by these, never by its number.
-enum KindIndex {
-    PIMMET_KIND = HEAD_COUNT,
-    SKARVEL_KIND,
-    MINUS_POINTS_KIND,
-    SPEED_DOWN_KIND,
-    SPEED_UP_KIND,
-    POINTS_KIND,
-    MACHINE_GUN_KIND,
-    SMART_BOMB_KIND,
-    KIND_TABLE_SIZE,
-};
-constexpr int KIND_COUNT = KIND_TABLE_SIZE;
-constexpr int FIRST_POWERUP_KIND = MINUS_POINTS_KIND;
-constexpr int POWERUP_KIND_COUNT = KIND_COUNT - FIRST_POWERUP_KIND;
-constexpr int THEME_COUNT = 8;
 constexpr int MAX_KIND_PICTURE_PX = 45;  // larger pictures are shrunk
 constexpr int SHRUNK_W_PX = 32;
 constexpr int SHRUNK_H_PX = 40;
 
-struct ObjectKind {
+// A kind's pictures: the one that falls and, for heads, the one on the skewer.
+struct KindPictures {
     BITMAP* image = nullptr;
-    BITMAP* image_alt = nullptr;  // heads only: the head on the skewer
-    KindType type = KIND_HEAD;
-    char name[KIND_NAME_SIZE] = {};
+    BITMAP* image_alt = nullptr;
 };
 
 // Positions of the resource datafile's objects.
@@ -76,7 +44,7 @@ extern const char* const IMAGE_FILE;
 extern const char* const IMAGE_MISSING_TEXT;
 
 extern DATAFILE* datafile;
-extern ObjectKind kinds[KIND_COUNT];
+extern KindPictures kind_pictures[KIND_COUNT];
 
 extern BITMAP* img_title;
 extern BITMAP* img_win;
@@ -84,6 +52,8 @@ extern BITMAP* img_lose;
 extern BITMAP* img_redbar;
 extern BITMAP* img_muzzleflash;
 extern BITMAP* img_background;
+extern BITMAP* img_skewer;
+extern BITMAP* img_gun;
 
 extern SAMPLE* snd_bomb;
 extern SAMPLE* snd_gun;
@@ -106,15 +76,16 @@ void refuse_damaged(const char* path);
 // The five single pictures and the background.
 void load_pictures();
 BITMAP* load_image_or_placeholder(const char* path);
-void load_kind(ObjectKind& kind, const char* name, const char* path, const char* alt_path,
-               KindType type);
-void load_skewer_images(Skewer& sk, const char* path, const char* gun_path, float step);
+// A kind's pictures, its size taken from them.
+void load_kind(int kind, const char* path, const char* alt_path);
+// The skewer's and the gun's pictures, their sizes taken from them.
+void load_skewer_images(const char* path, const char* gun_path);
 void load_kinds();
+// The picture of a kind as it falls, or as it rests on the skewer.
+BITMAP* kind_picture(const ObjectKind* kind, bool skewered = false);
 // Renames heads from a "heads.ini" file; a missing file changes nothing.
 void apply_head_names(const char* path);
-// The same from an open file.
-void read_head_names(FILE* file);
 void load_audio();
 
-void release_kind(ObjectKind& kind);
-void release_skewer_images(Skewer& sk);
+void release_kind(int kind);
+void release_skewer_images();

@@ -82,7 +82,7 @@ void draw_credits_frame(const CreditsRoll& roll)
 void start_credits_roll(CreditsRoll& roll, int screen_w)
 {
     roll = CreditsRoll{};
-    roll.picture = kinds[0].image;
+    roll.picture = kind_pictures[BIMBOM_KIND].image;
     roll.x = -roll.picture->w;
     roll.centre_steps = screen_w / 2 / CREDIT_STEP_PX;
 }
@@ -97,8 +97,8 @@ void advance_credits_roll(CreditsRoll& roll, int screen_w, bool esc_held, BITMAP
     } else if (roll.step == roll.centre_steps) {
         roll.moving = false;
         if (++roll.hold == CREDIT_HOLD_TICKS) {
-            if (kinds[roll.k].image_alt)
-                roll.picture = kinds[roll.k].image_alt;
+            if (kind_pictures[roll.k].image_alt)
+                roll.picture = kind_pictures[roll.k].image_alt;
             roll.hold = 0;
             roll.moving = true;
             roll.step += 1;
@@ -107,7 +107,7 @@ void advance_credits_roll(CreditsRoll& roll, int screen_w, bool esc_held, BITMAP
         roll.k += 1;
         if (page)
             erase_strip(page, roll.x, roll.y);
-        roll.picture = kinds[roll.k].image;
+        roll.picture = kind_pictures[roll.k].image;
         roll.x = -roll.picture->w;
         roll.angle = CREDIT_START_ANGLE;
         roll.step = 0;

@@ -12,7 +12,7 @@
 #include "store/high_scores.h"
 #include "platform/key_input.h"
 #include "screens/main_menu.h"
-#include "rules/skewer.h"
+#include "rules/world.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void draw_table(int position)
     draw_high_score_header();
     for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
         if (i == position) {
-            textprintf_ex(draw_page, font_secondary, SCORE_X, row_y(i), col_green, -1, "%d", score);
+            textprintf_ex(draw_page, font_secondary, SCORE_X, row_y(i), col_green, -1, "%d", world.score);
             continue;
         }
         const HighScoreEntry& row = high_scores[i < position ? i : i - 1];
@@ -84,7 +84,7 @@ HighScoreEntry enter_high_score(int position)
         if (scancode < 0 || scancode == KEY_ENTER)
             break;  // a closing window keeps the name typed so far
     }
-    HighScoreEntry row = {"", score};
+    HighScoreEntry row = {"", world.score};
     snprintf(row.name, HIGH_SCORE_NAME_SIZE, "%s", name);
     return row;
 }

@@ -32,7 +32,7 @@ constexpr int FOOT_Y = 459;
 constexpr int KEY_COLUMN_W = 84;     // key names, then what they do
 constexpr int PICTURE_COLUMN_W = 40; // power-up pictures, then their text
 constexpr int GAP_PX = 7;            // between sections
-constexpr int QUOTA_HEAD_KIND = 0;   // the head shown in the sample quota line
+constexpr int QUOTA_HEAD_KIND = BIMBOM_KIND;   // the head shown in the sample quota line
 
 // The power-ups in the order the page lists them, as indexes of kinds.
 constexpr int POWERUP_KINDS[] = {POINTS_KIND,    MINUS_POINTS_KIND, SPEED_UP_KIND,
@@ -162,13 +162,13 @@ int draw_sample_line(BITMAP* target, const char* counter, int colour, const char
 int draw_right_column(BITMAP* target, int x, int y, int w)
 {
     y = draw_heading(target, "The quota panel", x, y);
-    const ObjectKind& head = kinds[QUOTA_HEAD_KIND];
-    draw_sprite(target, head.image, x, y);
+    BITMAP* head = kind_pictures[QUOTA_HEAD_KIND].image;
+    draw_sprite(target, head, x, y);
     int beside = draw_wrapped(target, "Dead:02/06 Left:05", x + PICTURE_COLUMN_W, y + 3,
                               w - PICTURE_COLUMN_W, col_white);
     draw_wrapped(target, "One line for each kind of head.", x + PICTURE_COLUMN_W, beside,
                  w - PICTURE_COLUMN_W, col_white);
-    y += head.image->h + 2;
+    y += head->h + 2;
     y = draw_wrapped(target,
                      "Dead: caught or shot, of those needed. Left: yet to come (not those "
                      "falling).",
@@ -196,12 +196,13 @@ int draw_right_column(BITMAP* target, int x, int y, int w)
     int text_x = x + PICTURE_COLUMN_W, text_w = w - PICTURE_COLUMN_W;
     for (int i = 0; i < 6; ++i) {
         const ObjectKind& kind = kinds[POWERUP_KINDS[i]];
-        draw_sprite(target, kind.image, x, y);
+        BITMAP* picture = kind_pictures[POWERUP_KINDS[i]].image;
+        draw_sprite(target, picture, x, y);
         // The name leads its text, in peach over the white.
         std::string text = std::string(kind.name) + ": " + does[i];
         int below = draw_wrapped(target, text, text_x, y, text_w, col_white);
         textout_ex(target, font_secondary, kind.name, text_x, y, col_peach, -1);
-        y = std::max(below, y + kind.image->h + 1);
+        y = std::max(below, y + picture->h + 1);
     }
     return draw_wrapped(target, "A new effect ends the one running.", x, y, w, col_white);
 }

@@ -1,5 +1,6 @@
 // The main menu: items, the pulse highlight, the S key, the table view.
-// The game's flow calls run_main_menu, which returns the player's choice.
+// The game's flow calls run_main_menu, which returns the player's choice,
+// and runs what the choice leads to.
 #include "screens/main_menu.h"
 
 #include <allegro.h>
@@ -12,8 +13,6 @@
 #include "screens/high_score_entry.h"
 #include "screens/how_to_play.h"
 #include "platform/key_input.h"
-#include "screens/options_screen.h"
-#include "screens/password_entry.h"
 #include "sound/audio.h"
 #include "store/kept_settings.h"
 
@@ -22,10 +21,7 @@ const char* const MENU_ITEMS[MENU_ITEM_COUNT] = {"New Game", "Password", "High S
 
 namespace {
 
-enum MenuItem { ITEM_NEW_GAME, ITEM_PASSWORD, ITEM_HIGH_SCORES, ITEM_OPTIONS, ITEM_EXIT };
-
 constexpr int FRAME_REST_MS = 20;
-constexpr int STAY_IN_MENU = -2;  // an item that leads back to the menu
 constexpr int PULSE_RED_FLOOR = 60;
 
 void restore_background(BITMAP* page, const ScreenRect& area)
@@ -55,32 +51,6 @@ void draw_items(int selected, const HighlightPulse& pulse)
 {
     for (int i = 0; i < MENU_ITEM_COUNT; ++i)
         draw_item(i, (i == selected) ? pulse_colour(pulse) : col_peach, i == selected);
-}
-
-// What an item leads to: a level to start a game at, MENU_QUIT, or the
-// menu again.
-int activate(int item)
-{
-    switch (item) {
-    case ITEM_HIGH_SCORES:
-        show_high_score_table();
-        break;
-    case ITEM_EXIT:
-        return MENU_QUIT;
-    case ITEM_NEW_GAME:
-        return 0;
-    case ITEM_PASSWORD: {
-        int level = enter_password();
-        if (level >= 0)
-            return level;
-        break;
-    }
-    case ITEM_OPTIONS:
-        run_options_screen();
-        keep_settings();
-        break;
-    }
-    return STAY_IN_MENU;
 }
 
 }  // namespace
@@ -171,14 +141,17 @@ void draw_menu_backdrop()
     blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 
-int run_main_menu()
+void enter_main_menu()
 {
     start_music(music_menu);
-    int selected = ITEM_NEW_GAME;
-    HighlightPulse pulse;
-    reset_pulse(pulse);
     draw_menu_backdrop();
     clear_keybuf();
+}
+
+MenuChoice run_main_menu(int& selected)
+{
+    HighlightPulse pulse;
+    reset_pulse(pulse);
 
     // The pulse changes only the selected label: once both pages hold the
     // whole menu as it is now, a frame draws and compares that line alone.
@@ -217,20 +190,14 @@ int run_main_menu()
         case KEY_DOWN:
             selected = (selected + 1) % MENU_ITEM_COUNT;
             break;
-        case KEY_ENTER: {
-            int choice = activate(selected);
-            if (choice != STAY_IN_MENU)
-                return choice;
-            break;
-        }
+        case KEY_ENTER:
+            return static_cast<MenuChoice>(selected);
         case KEY_S:
             toggle_sound();
             keep_settings();
             break;
         case KEY_F1:
-            show_how_to_play();
-            draw_menu_backdrop();
-            break;
+            return MENU_HELP;
         case KEY_ESC:
             return MENU_QUIT;
         default:

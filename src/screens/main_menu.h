@@ -23,12 +23,23 @@ void reset_pulse(HighlightPulse& pulse);
 void advance_pulse(HighlightPulse& pulse);
 int pulse_colour(const HighlightPulse& pulse);
 
-// What the menu returns when the player leaves the game.
-constexpr int MENU_QUIT = -1;
-// Runs the menu (the options, the password and the table are reached from
-// it) until the player starts a game or leaves: the index of the level the
-// game starts at, or MENU_QUIT (Exit, Esc, the close button).
-int run_main_menu();
+// What the player took in the menu: an item (in the menu's order), the
+// how-to-play page (F1), or leaving (Exit, Esc, the close button).
+enum MenuChoice {
+    MENU_NEW_GAME,
+    MENU_PASSWORD,
+    MENU_HIGH_SCORES,
+    MENU_OPTIONS,
+    MENU_EXIT,
+    MENU_HELP,
+    MENU_QUIT = MENU_EXIT,
+};
+// The menu as a game ends or the game starts: its tune from the start, its
+// backdrop on both pages, no key waiting.
+void enter_main_menu();
+// Runs the menu until the player takes a choice; `selected` is the item
+// chosen, kept by the caller between runs.
+MenuChoice run_main_menu(int& selected);
 // The title over the background, on both pages; the menu's items are drawn
 // over it frame by frame.
 void draw_menu_backdrop();

@@ -1,69 +1,58 @@
-// Draws the play screen each frame from the state of play, and the overlays
-// the game's flow shows over it (the card, the game over, the won message).
-// It changes only bomb_flash and the pages.
+// Draws the play screen each frame from the world, and the overlays the
+// game's flow shows over it (the card, the game over, the won message).
+// Drawing changes nothing but the pages.
 #include "screens/play_screen.h"
 
 #include <initializer_list>
 
-#include "platform/pacing.h"
 #include "platform/present.h"
 #include "platform/screen.h"
 
 #include "screens/asset_loader.h"
-#include "rules/level_flow.h"
-#include "rules/level_table.h"
-#include "rules/falling.h"
-#include "rules/ticks.h"
-#include "rules/shots.h"
-#include "rules/skewer.h"
+#include "rules/kinds.h"
+#include "rules/world.h"
+
+static_assert(PLAYFIELD_AREA.w == PLAYFIELD_W && PLAYFIELD_AREA.h == PLAYFIELD_H,
+              "the playfield on screen is the rules' playfield");
+
+int bomb_flash = 0;
 
 namespace {
 
 constexpr int BURST_SPREAD_PX = 30;
-// A white frame of the bomb flash stays up at least this long, so that its
-// four frames show for 80 ms even when a frame comes late.
-constexpr int64_t FLASH_FRAME_MIN_NS = 20000000;
 
-int64_t white_frame_shown_ns = 0;  // 0: the frame on screen is not white
-bool drawing_white_frame = false;
+// The picture of the skewer in its mode.
+BITMAP* skewer_picture()
+{
+    return world.skewer.mode == SKEWER_GUN ? img_gun : img_skewer;
+}
 
 void compose_playfield()
 {
     BITMAP* field = playfield_buffer;
     blit(playfield_backdrop, field, 0, 0, 0, 0, PLAYFIELD_W, PLAYFIELD_H);
-    int sx = static_cast<int>(skewer.x);
-    int sy = static_cast<int>(skewer.y);
-    if (skewer.mode == SKEWER_GUN && skewer.gun_cooldown % 4 > 0) {
-        draw_sprite(field, skewer.image, sx, sy + 2);  // the gun recoils
-        draw_sprite(field, img_muzzleflash, sx + skewer.w / 2 - 5, sy - img_muzzleflash->h);
+    int sx = static_cast<int>(world.skewer.x);
+    int sy = static_cast<int>(world.skewer.y);
+    if (world.skewer.mode == SKEWER_GUN && world.skewer.gun_cooldown % 4 > 0) {
+        draw_sprite(field, skewer_picture(), sx, sy + 2);  // the gun recoils
+        draw_sprite(field, img_muzzleflash, sx + world.skewer.w / 2 - 5, sy - img_muzzleflash->h);
     } else {
-        draw_sprite(field, skewer.image, sx, sy);
+        draw_sprite(field, skewer_picture(), sx, sy);
     }
     for (int i = BURST_COUNT - 1; i >= 0; --i) {
-        if (burst_active(bursts[i]))
-            draw_burst(bursts[i], field);
+        if (burst_active(world.bursts[i]))
+            draw_burst(world.bursts[i], field);
     }
-    for (const FallingObject& object : falling) {
+    for (const FallingObject& object : world.falling) {
         if (object.active)
-            draw_sprite(field, object.kind->image, static_cast<int>(object.x),
+            draw_sprite(field, kind_picture(object.kind), static_cast<int>(object.x),
                         static_cast<int>(object.y));
     }
-    for (int i = 0; i < skewered_count; ++i)
-        draw_sprite(field, skewered[i].kind->image_alt, static_cast<int>(skewered[i].x),
-                    static_cast<int>(skewered[i].y));
-    drawing_white_frame = bomb_flash != 0;
-    if (bomb_flash != 0) {
-        --bomb_flash;
+    for (int i = 0; i < world.skewered_count; ++i)
+        draw_sprite(field, kind_picture(world.skewered[i].kind, true), static_cast<int>(world.skewered[i].x),
+                    static_cast<int>(world.skewered[i].y));
+    if (bomb_flash != 0)
         clear_to_color(field, col_white);
-    }
-}
-
-void show_play_frame()
-{
-    if (white_frame_shown_ns != 0)
-        sleep_until_ns(white_frame_shown_ns + FLASH_FRAME_MIN_NS);
-    flip_page_on_tick();
-    white_frame_shown_ns = drawing_white_frame ? monotonic_ns() : 0;
 }
 
 // Fills a memory bitmap with the background's rectangle at (sx, sy) under a
@@ -99,27 +88,27 @@ void draw_intro_card()
     int h = font_secondary_h;
     for (BITMAP* page : {page_a, page_b}) {
         blit(panel_kinds, page, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
-        for (int i = 0; i < current_level.row_count; ++i)
-            draw_sprite(page, current_level.rows[i].kind->image, KIND_ICON_X,
+        for (int i = 0; i < world.current_level.row_count; ++i)
+            draw_sprite(page, kind_picture(world.current_level.rows[i].kind), KIND_ICON_X,
                         panel_kinds_y + KIND_ROW_SPACING_PX * i + KIND_ICON_OFFSET_Y);
     }
     draw_counter_lines();
     const int centre = PLAYFIELD_CENTRE_X;
-    if (powerups_suppressed)
+    if (world.powerups_suppressed)
         textout_centre_ex(draw_page, font_secondary, "BONUS LEVEL", centre, INTRO_CARD_TOP, col_peach, -1);
     else
         textprintf_centre_ex(draw_page, font_secondary, centre, INTRO_CARD_TOP, col_peach, -1, "LEVEL %02d",
-                             level_index + 1);
-    textout_centre_ex(draw_page, font_secondary, current_level.caption, centre, h + INTRO_CARD_TOP + 2, col_white,
+                             world.level_index + 1);
+    textout_centre_ex(draw_page, font_secondary, world.current_level.caption, centre, h + INTRO_CARD_TOP + 2, col_white,
                       -1);
-    draw_password_line(PLAYFIELD_X, PLAYFIELD_W, 2 * h + INTRO_CARD_TOP + 4, current_level.password);
-    for (int i = 0; i < current_level.row_count; ++i) {
-        const ObjectKind* kind = current_level.rows[i].kind;
+    draw_password_line(PLAYFIELD_X, PLAYFIELD_W, 2 * h + INTRO_CARD_TOP + 4, world.current_level.password);
+    for (int i = 0; i < world.current_level.row_count; ++i) {
+        const ObjectKind* kind = world.current_level.rows[i].kind;
         int x = CARD_PREVIEW_X + CARD_PREVIEW_SPACING_PX * (i % CARD_PREVIEWS_PER_ROW);
         int y = 2 * h + CARD_PREVIEW_FIRST_Y + CARD_PREVIEW_ROW_SPACING_PX * (i / CARD_PREVIEWS_PER_ROW);
-        draw_sprite(draw_page, kind->image, x, y);
+        draw_sprite(draw_page, kind_picture(kind), x, y);
         // A renamed head's name is cut to its slot, clear of its neighbour.
-        textout_fitting(draw_page, font, kind->name, x, y + kind->image->h + 1, col_white,
+        textout_fitting(draw_page, font, kind->name, x, y + kind_picture(kind)->h + 1, col_white,
                         CARD_PREVIEW_SPACING_PX);
     }
 }
@@ -129,7 +118,7 @@ void draw_game_over()
     int y = GAME_OVER_TOP;
     masked_blit(img_lose, draw_page, 0, 0, (SCREEN_W_PX - img_lose->w) / 2, y, img_lose->w,
                 img_lose->h);
-    draw_password_line(0, SCREEN_W_PX, y + img_lose->h + 2, current_level.password);
+    draw_password_line(0, SCREEN_W_PX, y + img_lose->h + 2, world.current_level.password);
 }
 
 void draw_won_message()
@@ -158,8 +147,8 @@ void draw_play_frame()
     present_whole_pages_next();
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
     blit(panel_kinds, page_a, 0, 0, PANEL_X, panel_kinds_y, panel_kinds->w, panel_kinds->h);
-    for (int i = 0; i < current_level.row_count; ++i)
-        draw_sprite(page_a, current_level.rows[i].kind->image, KIND_ICON_X,
+    for (int i = 0; i < world.current_level.row_count; ++i)
+        draw_sprite(page_a, kind_picture(world.current_level.rows[i].kind), KIND_ICON_X,
                     panel_kinds_y + KIND_ICON_OFFSET_Y + KIND_ROW_SPACING_PX * i);
     const ScreenRect& outer = PLAYFIELD_FRAME_OUTER;
     const ScreenRect& inner = PLAYFIELD_FRAME_INNER;
@@ -171,19 +160,19 @@ void draw_play_frame()
 void draw_score_panel()
 {
     blit(panel_top, draw_page, 0, 0, SCORE_PANEL.x, SCORE_PANEL.y, panel_top->w, panel_top->h);
-    print_text(draw_page, font_secondary, SCORE_TEXT_X, SCORE_TEXT_Y, col_white, "Score: %d", score);
+    print_text(draw_page, font_secondary, SCORE_TEXT_X, SCORE_TEXT_Y, col_white, "Score: %d", world.score);
     int y = SCORE_TEXT_Y + font_secondary_h + 3;
-    if (level_timer > 0) {
+    if (world.level_timer > 0) {
         print_text(draw_page, font_secondary, SCORE_TEXT_X, y, col_white, "Time Left: %d",
-                   level_timer / TICKS_PER_SECOND);
+                   world.level_timer / TICKS_PER_SECOND);
         return;
     }
     textout_ex(draw_page, font_secondary, "Effect:", SCORE_TEXT_X, y, col_white, -1);
-    if (skewer.effect_timer > 0 && effect_caption_visible(skewer.effect_timer)) {
-        int colour = skewer.effect_sign == -1 ? col_red
-                     : skewer.effect_sign == 1 ? col_green
+    if (world.skewer.effect_timer > 0 && effect_caption_visible(world.skewer.effect_timer)) {
+        int colour = world.skewer.effect_sign == -1 ? col_red
+                     : world.skewer.effect_sign == 1 ? col_green
                                                : col_white;
-        textout_ex(draw_page, font_secondary, skewer.effect_caption, EFFECT_CAPTION_X, y, colour, -1);
+        textout_ex(draw_page, font_secondary, world.skewer.effect_caption, EFFECT_CAPTION_X, y, colour, -1);
     }
 }
 
@@ -191,6 +180,20 @@ bool effect_caption_visible(int effect_timer)
 {
     return effect_timer > CAPTION_STEADY_TICKS
            || effect_timer % CAPTION_BLINK_TICKS <= CAPTION_BLINK_TICKS / 2 - 1;
+}
+
+int row_colour(int row)
+{
+    switch (world.row_state[row]) {
+    case ROW_MET:
+        return col_green;
+    case ROW_LOST:
+        return col_red;
+    case ROW_WARNING:
+        return world.blink_phase ? col_white : col_red;
+    default:
+        return col_white;
+    }
 }
 
 int quota_mark_x()
@@ -231,16 +234,16 @@ void draw_counter_lines()
     const ScreenRect& counters = KINDS_COUNTERS;
     blit(panel_kinds, draw_page, counters.x - KINDS_PANEL.x, counters.y - KINDS_PANEL.y,
          counters.x, counters.y, counters.w, counters.h);
-    for (int i = 0; i < current_level.row_count; ++i) {
+    for (int i = 0; i < world.current_level.row_count; ++i) {
         int y = counter_line_y(i);
-        if (powerups_suppressed) {
-            print_text(draw_page, font_secondary, COUNTER_TEXT_X, y, row_colour[i], "Dead:%02d",
-                       row_dead[i]);
+        if (world.powerups_suppressed) {
+            print_text(draw_page, font_secondary, COUNTER_TEXT_X, y, row_colour(i), "Dead:%02d",
+                       world.row_dead[i]);
         } else {
-            print_text(draw_page, font_secondary, COUNTER_TEXT_X, y, row_colour[i],
+            print_text(draw_page, font_secondary, COUNTER_TEXT_X, y, row_colour(i),
                        "Dead:%02d/%02d Left:%02d",
-                       row_dead[i], current_level.rows[i].quota, current_level.rows[i].left);
-            draw_quota_mark(draw_page, row_state[i], quota_mark_x(), y + QUOTA_MARK_OFFSET_Y);
+                       world.row_dead[i], world.current_level.rows[i].quota, world.current_level.rows[i].left);
+            draw_quota_mark(draw_page, world.row_state[i], quota_mark_x(), y + QUOTA_MARK_OFFSET_Y);
         }
     }
 }
@@ -253,11 +256,6 @@ void draw_play_layers()
     draw_counter_lines();
 }
 
-void draw_play_screen()
-{
-    draw_play_layers();
-    show_play_frame();
-}
 
 // Four quarters of the picture flying apart diagonally as the burst runs down.
 void draw_burst(const Burst& burst, BITMAP* target)
@@ -265,10 +263,11 @@ void draw_burst(const Burst& burst, BITMAP* target)
     if (burst.remaining < 1)
         return;
     int d = BURST_SPREAD_PX - (BURST_SPREAD_PX / burst.duration) * burst.remaining;
-    int hw = burst.image->w / 2, hh = burst.image->h / 2;
+    BITMAP* picture = kind_picture(burst.kind, burst.skewered);
+    int hw = picture->w / 2, hh = picture->h / 2;
     int bx = burst.x, by = burst.y;
-    masked_blit(burst.image, target, 0, hh, bx - d, by + hh + d, hw, hh);
-    masked_blit(burst.image, target, hw, hh, bx + d, by + hh + d, hw, hh);
-    masked_blit(burst.image, target, 0, 0, bx - d, by + hh - d, hw, hh);
-    masked_blit(burst.image, target, hw, 0, bx + d, by + hh - d, hw, hh);
+    masked_blit(picture, target, 0, hh, bx - d, by + hh + d, hw, hh);
+    masked_blit(picture, target, hw, hh, bx + d, by + hh + d, hw, hh);
+    masked_blit(picture, target, 0, 0, bx - d, by + hh - d, hw, hh);
+    masked_blit(picture, target, hw, 0, bx + d, by + hh - d, hw, hh);
 }

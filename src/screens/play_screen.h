@@ -8,6 +8,11 @@
 
 struct Burst;
 
+constexpr int BOMB_FLASH_FRAMES = 4;
+// White frames of a smart bomb still to show; set on the bomb, counted down
+// by the play loop as it shows them.
+extern int bomb_flash;
+
 constexpr int CAPTION_STEADY_TICKS = 3 * TICKS_PER_SECOND;  // the effect caption blinks after this
 constexpr int CAPTION_BLINK_TICKS = 50;    // 25 shown, 25 hidden
 
@@ -18,8 +23,6 @@ void make_play_panels();
 void draw_play_frame();
 // Playfield, score panel and quota counters on draw_page.
 void draw_play_layers();
-// One frame of play: the layers, then shown at once.
-void draw_play_screen();
 // Over the layers on draw_page (the card also redraws the kinds panel's
 // icons on both pages): the level's card, the game-over picture with the
 // password, the won message.
@@ -35,5 +38,8 @@ void draw_score_panel();
 // spare; nothing for an open row) with its top left at (x, y).
 int quota_mark_x();
 void draw_quota_mark(BITMAP* target, int state, int x, int y);
+// A quota line's colour: white while open, green met, red lost, blinking
+// red and white with one head to spare.
+int row_colour(int row);
 // The counter line of every quota row on draw_page, with its mark.
 void draw_counter_lines();

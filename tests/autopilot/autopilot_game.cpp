@@ -5,6 +5,7 @@
 // that a seeded game goes through cards, a bonus level and a lost level.
 #include <allegro.h>
 
+#include "rules/world.h"
 #include "flow/game_flow.h"
 #include "rules/level_flow.h"
 #include "rules/falling.h"
@@ -14,7 +15,7 @@ namespace {
 
 PlayKeys autopilot_keys()
 {
-    bool after_bonus = pimmet_bonus_done && !powerups_suppressed;
+    bool after_bonus = world.pimmet_bonus_done && !world.powerups_suppressed;
     return steer(after_bonus);
 }
 

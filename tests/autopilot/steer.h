@@ -3,6 +3,6 @@
 // skewer well away from every head instead.
 #pragma once
 
-#include "screens/game_loop.h"
+#include "rules/commands.h"
 
 PlayKeys steer(bool miss);

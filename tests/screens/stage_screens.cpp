@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "rules/world.h"
 #include "platform/screen.h"
 #include "flow/game_flow.h"
 #include "platform/lifecycle.h"
@@ -63,7 +64,7 @@ void capture(const char* name)
 
 FallingObject& put(int slot, int kind, float x, float y)
 {
-    FallingObject& o = falling[slot];
+    FallingObject& o = world.falling[slot];
     reset_object(o, &kinds[kind]);
     o.x = x;
     o.y = y;
@@ -75,57 +76,55 @@ FallingObject& put(int slot, int kind, float x, float y)
 void skewer_heads(const int* kinds_on_skewer, int count)
 {
     for (int i = 0; i < count; ++i) {
-        FallingObject& e = skewered[i];
+        FallingObject& e = world.skewered[i];
         reset_object(e, &kinds[kinds_on_skewer[i]]);
         e.active = true;
-        e.x = skewer.x;
+        e.x = world.skewer.x;
         e.settle_ticks = 15;
-        e.y = skewer.h + skewer.y - 5 - (i + 1) * kinds[kinds_on_skewer[i]].image->h;
+        e.y = world.skewer.h + world.skewer.y - 5 - (i + 1) * kinds[kinds_on_skewer[i]].h;
     }
-    skewered_count = count;
+    world.skewered_count = count;
 }
 
 void stage_play()
 {
-    level_index = 4;
-    start_level(level_index);
-    game_state = STATE_PLAYING;
+    world = World{};
+    start_level(4);
     draw_play_frame();
-    skewer.x = 130;
-    score = 214;
+    world.skewer.x = 130;
+    world.score = 214;
     const int on_skewer[] = {3, 3, 4};
     skewer_heads(on_skewer, 3);
     put(0, 3, 30, 60);
     put(1, 5, 220, 180);
     put(2, 4, 60, 300);
     put(POWERUP_SLOT, 12, 170, 40);
-    row_dead[0] = 5;
-    row_dead[2] = 10;
-    row_colour[2] = col_green;
-    row_state[2] = ROW_MET;
-    current_level.rows[0].left = 4;
+    world.row_dead[0] = 5;
+    world.row_dead[2] = 10;
+    world.row_state[2] = ROW_MET;
+    world.current_level.rows[0].left = 4;
     set_skewer_mode(SKEWER_FAST, kinds[SPEED_UP_KIND].name);
-    for (int page = 0; page < 2; ++page) draw_play_screen();
+    for (int page = 0; page < 2; ++page) show_play_frame();
     capture("play-full-skewer-powerup");
 
-    skewered_count = 0;
+    world.skewered_count = 0;
     set_skewer_mode(SKEWER_GUN, kinds[MACHINE_GUN_KIND].name);
-    skewer.gun_cooldown = 11;
-    for (int page = 0; page < 2; ++page) draw_play_screen();
+    world.skewer.gun_cooldown = 11;
+    for (int page = 0; page < 2; ++page) show_play_frame();
     capture("play-gun-firing");
 
-    skewer.gun_cooldown = 0;
-    start_burst(bursts[5], 40, 120, kinds[5].image, 10);
-    bursts[5].remaining = 6;
-    start_burst(bursts[4], 200, 250, kinds[4].image, 10);
-    bursts[4].remaining = 3;
-    start_burst(bursts[0], 150, 350, kinds[3].image_alt, 15);
-    bursts[0].remaining = 9;
-    for (int page = 0; page < 2; ++page) draw_play_screen();
+    world.skewer.gun_cooldown = 0;
+    start_burst(world.bursts[5], 40, 120, &kinds[DRAVI_KIND], false, 10);
+    world.bursts[5].remaining = 6;
+    start_burst(world.bursts[4], 200, 250, &kinds[PELTO_KIND], false, 10);
+    world.bursts[4].remaining = 3;
+    start_burst(world.bursts[0], 150, 350, &kinds[ERKOT_KIND], true, 15);
+    world.bursts[0].remaining = 9;
+    for (int page = 0; page < 2; ++page) show_play_frame();
     capture("play-bursts");
 
     bomb_flash = BOMB_FLASH_FRAMES;
-    draw_play_screen();
+    show_play_frame();
     capture("play-bomb-flash");
     bomb_flash = 0;
 
@@ -145,7 +144,7 @@ void stage_credits()
     for (const auto& [k, name] : standing) {
         draw_credits_backdrop();
         roll.k = k;
-        roll.picture = kinds[k].image;
+        roll.picture = kind_pictures[k].image;
         roll.step = roll.centre_steps;
         roll.x = SCREEN_W_PX / 2 - roll.picture->w;
         roll.angle = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/screen.h"
 #include "platform/lifecycle.h"
+#include "rules/falling.h"
 #include "screens/asset_loader.h"
 #include "rules/level_table.h"
 #include "test_support.h"

@@ -1,5 +1,6 @@
 // The front end's rules: typing passwords and names, the volume steps, the
 // credits' timing, and what follows the end of a game.
+#include "rules/world.h"
 #include "play_fixture.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/lifecycle.h"
 #include "sound/audio.h"
 #include "store/high_scores.h"
+#include "screens/asset_loader.h"
 #include "screens/credits.h"
 #include "screens/high_score_entry.h"
 #include "screens/options_screen.h"
@@ -107,7 +109,7 @@ TEST(FrontEnd, VolumesStepByFiveAndSwitchTheirSoundAtZero)
     EXPECT_FALSE(music_enabled);
 }
 
-class Credits : public PlayTest {};
+class Credits : public PicturedPlayTest {};
 
 // Ticks until the roll brings on character k (or the goodbye for k = 10).
 int ticks_until(CreditsRoll& roll, int k)
@@ -125,20 +127,20 @@ TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
     CreditsRoll roll;
     start_credits_roll(roll, 640);
     for (int k = 1; k < CREDIT_CHARACTERS; ++k) {
-        int w = kinds[k - 1].image->w;
+        int w = kind_pictures[k - 1].image->w;
         EXPECT_EQ(ticks_until(roll, k), 80 + 90 + (320 + w + 3) / 4 + 1) << k;  // out: rounded up
     }
-    EXPECT_EQ(roll.picture, kinds[SKARVEL_KIND].image);
+    EXPECT_EQ(roll.picture, kind_pictures[SKARVEL_KIND].image);
     // Skarvel leaves with the same picture; then the goodbye lasts 113 ticks.
     int ticks = 0;
     bool saw_same_picture_leaving = false;
     while (!roll.goodbye) {
         advance_credits_roll(roll, 640, false, nullptr);
         ++ticks;
-        if (roll.step > 80) saw_same_picture_leaving = roll.picture == kinds[SKARVEL_KIND].image;
+        if (roll.step > 80) saw_same_picture_leaving = roll.picture == kind_pictures[SKARVEL_KIND].image;
     }
     EXPECT_TRUE(saw_same_picture_leaving);
-    EXPECT_EQ(ticks, 80 + 90 + (320 + kinds[9].image->w + 3) / 4 + 1) << "Skarvel's roll";
+    EXPECT_EQ(ticks, 80 + 90 + (320 + kind_pictures[SKARVEL_KIND].image->w + 3) / 4 + 1) << "Skarvel's roll";
     int goodbye = 1;
     while (!roll.done) {
         advance_credits_roll(roll, 640, false, nullptr);
@@ -152,13 +154,13 @@ TEST_F(Credits, HeadsLeaveSkeweredAndPimmetLeavesAsItCame)
     CreditsRoll roll;
     start_credits_roll(roll, 640);
     for (int t = 0; t < 80 + 90; ++t) advance_credits_roll(roll, 640, false, nullptr);
-    EXPECT_EQ(roll.picture, kinds[0].image_alt);
+    EXPECT_EQ(roll.picture, kind_pictures[BIMBOM_KIND].image_alt);
     EXPECT_TRUE(roll.moving);
     ticks_until(roll, 8);
     for (int t = 0; t < 80 + 89; ++t) advance_credits_roll(roll, 640, false, nullptr);
     EXPECT_FALSE(roll.moving);
     advance_credits_roll(roll, 640, false, nullptr);
-    EXPECT_EQ(roll.picture, kinds[PIMMET_KIND].image);
+    EXPECT_EQ(roll.picture, kind_pictures[PIMMET_KIND].image);
     EXPECT_EQ(roll.hold, 0);
 }
 
@@ -174,16 +176,17 @@ TEST_F(Credits, EscEndsTheRoll)
 
 std::vector<std::string> screens;
 
-class EndOfGame : public PlayTest {
+class EndOfGame : public PicturedPlayTest {
 protected:
     void SetUp() override
     {
-        PlayTest::SetUp();
+        PicturedPlayTest::SetUp();
+        saved_screens = flow_screens;
         screens.clear();
-        credits_screen = [] { screens.push_back("credits"); };
-        name_entry_screen = [](int slot) {
+        flow_screens.credits = [] { screens.push_back("credits"); };
+        flow_screens.name_entry = [](int slot) {
             screens.push_back("name " + std::to_string(slot));
-            return HighScoreEntry{"Player", score};
+            return HighScoreEntry{"Player", world.score};
         };
         std::copy(DEFAULT_HIGH_SCORES, DEFAULT_HIGH_SCORES + HIGH_SCORE_ROWS, high_scores);
         close_requested = false;
@@ -194,10 +197,12 @@ protected:
     }
     void TearDown() override
     {
+        flow_screens = saved_screens;
         close_requested = false;
         EXPECT_EQ(chdir(old_dir.c_str()), 0);
         remove_scratch_dir(dir);
     }
+    FlowScreens saved_screens;
     std::string old_dir, dir;
 };
 
@@ -215,15 +220,15 @@ TEST_F(EndOfGame, WonGameShowsCreditsThenTheNameEntryWhenTheScoreEnters)
         owe_game_score();
         screens.clear();
         game_state = c.state;
-        score = c.score - 3;
-        reset_object(skewered[0], &kinds[0]);  // a head left on the skewer counts
-        skewered[0].active = true;
-        skewered_count = 1;
+        world.score = c.score - 3;
+        reset_object(world.skewered[0], &kinds[BIMBOM_KIND]);  // a head left on the skewer counts
+        world.skewered[0].active = true;
+        world.skewered_count = 1;
         close_requested = c.closing;
         finish_game();
         EXPECT_EQ(screens, c.screens) << c.state << " " << c.score;
         EXPECT_EQ(game_state, c.after);
-        EXPECT_EQ(score, c.score);
+        EXPECT_EQ(world.score, c.score);
     }
 }
 
@@ -240,8 +245,8 @@ TEST_F(EndOfGame, AClosingWindowKeepsAQualifyingScoreUnnamedAndSavesIt)
         unlink("high.dat");
         screens.clear();
         game_state = c.state;
-        score = c.score;
-        skewered_count = 0;
+        world.score = c.score;
+        world.skewered_count = 0;
         close_requested = true;
         finish_game();
         EXPECT_TRUE(screens.empty()) << c.state;
@@ -261,10 +266,10 @@ TEST_F(EndOfGame, AClosingWindowKeepsAQualifyingScoreUnnamedAndSavesIt)
 
 TEST_F(EndOfGame, TheTableIsOnDiskAsSoonAsTheNameIsEntered)
 {
-    name_entry_screen = [](int) { return HighScoreEntry{"Newcomer", score}; };
+    flow_screens.name_entry = [](int) { return HighScoreEntry{"Newcomer", world.score}; };
     game_state = STATE_GAME_OVER;
-    score = 2000;
-    skewered_count = 0;
+    world.score = 2000;
+    world.skewered_count = 0;
     finish_game();
     EXPECT_EQ(game_state, STATE_MENU);
     std::string file = read_file("high.dat");

@@ -1,4 +1,5 @@
 // Drawing of the play screen, read back from memory bitmaps.
+#include "rules/world.h"
 #include "play_fixture.h"
 
 #include <allegro.h>
@@ -7,17 +8,17 @@
 #include "platform/screen.h"
 #include "platform/screen_regions.h"
 #include "screens/play_screen.h"
-#include "screens/game_loop.h"
+#include "screens/asset_loader.h"
 #include "rules/shots.h"
 #include "rules/skewer.h"
 
 namespace {
 
-class PlayScreen : public PlayTest {
+class PlayScreen : public PicturedPlayTest {
 protected:
     void SetUp() override
     {
-        PlayTest::SetUp();
+        PicturedPlayTest::SetUp();
         target = create_bitmap(200, 200);
         clear_to_color(target, makecol(255, 0, 255));
     }
@@ -36,13 +37,15 @@ TEST_F(PlayScreen, BurstQuartersFlyApartByDuration)
     rectfill(picture, 10, 0, 19, 9, ur);
     rectfill(picture, 0, 10, 9, 19, ll);
     rectfill(picture, 10, 10, 19, 19, lr);
+    BITMAP* kept = kind_pictures[BIMBOM_KIND].image;
+    kind_pictures[BIMBOM_KIND].image = picture;
     struct Case { int duration, remaining, d; } cases[] = {
         {10, 10, 0}, {10, 9, 3}, {10, 1, 27}, {15, 15, 0}, {15, 14, 2}, {15, 1, 28},
     };
     for (const Case& c : cases) {
         clear_to_color(target, makecol(255, 0, 255));
         Burst b;
-        start_burst(b, 60, 60, picture, c.duration);
+        start_burst(b, 60, 60, &kinds[BIMBOM_KIND], false, c.duration);
         b.remaining = c.remaining;
         draw_burst(b, target);
         // The upper-right quarter is drawn last, on top.
@@ -56,10 +59,11 @@ TEST_F(PlayScreen, BurstQuartersFlyApartByDuration)
     }
     Burst idle;
     clear_to_color(target, makecol(255, 0, 255));
-    start_burst(idle, 60, 60, picture, 10);
+    start_burst(idle, 60, 60, &kinds[BIMBOM_KIND], false, 10);
     idle.remaining = 0;
     draw_burst(idle, target);
     EXPECT_EQ(getpixel(target, 65, 75), makecol(255, 0, 255));
+    kind_pictures[BIMBOM_KIND].image = kept;
     destroy_bitmap(picture);
 }
 
@@ -72,10 +76,10 @@ TEST_F(PlayScreen, EffectCaptionShowsSteadilyThenBlinksInItsLastThreeSeconds)
     panel_top = panel;
     font_secondary = font;
     font_secondary_h = text_height(font);
-    level_timer = 0;
+    world.level_timer = 0;
     set_skewer_mode(SKEWER_FAST, "Speed-Up");
     auto caption_pixels = [&](int timer) {
-        skewer.effect_timer = timer;
+        world.skewer.effect_timer = timer;
         clear_to_color(page, makecol(0, 0, 0));
         draw_score_panel();
         int n = 0;
@@ -92,9 +96,9 @@ TEST_F(PlayScreen, EffectCaptionShowsSteadilyThenBlinksInItsLastThreeSeconds)
             EXPECT_EQ(caption_pixels(t) > 0, c.shown) << t;
     EXPECT_EQ(caption_pixels(0), 0);
 
-    skewer.effect_sign = 0;  // a caption with no sign shows in white
+    world.skewer.effect_sign = 0;  // a caption with no sign shows in white
     auto white_pixels = [&](int timer) {
-        skewer.effect_timer = timer;
+        world.skewer.effect_timer = timer;
         clear_to_color(page, makecol(0, 0, 0));
         draw_score_panel();
         int n = 0;
@@ -141,6 +145,53 @@ TEST_F(PlayScreen, QuotaMarksDifferInShapeNotOnlyInColour)
         EXPECT_EQ(only_middle, c.middle_column) << c.state;
         EXPECT_EQ(lit(0, 0, n, n), c.any) << c.state;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each quota line as play draws it: its colour and its mark follow the
+// row's state, a lost row with a cross and never a tick.
+TEST_F(PlayScreen, QuotaLinesShowTheirRowsStateInColourAndMark)
+{
+    BITMAP* page = create_bitmap(640, 480);
+    BITMAP* panel = create_bitmap(KINDS_PANEL.w, KINDS_PANEL.h);
+    const int bg = makecol(0, 0, 0);
+    clear_to_color(panel, bg);
+    draw_page = page;
+    panel_kinds = panel;
+    font_secondary = font;
+    font_secondary_h = text_height(font);
+    reset_play(9);  // five rows
+    const int16_t states[] = {ROW_OPEN, ROW_MET, ROW_LOST, ROW_WARNING, ROW_WARNING};
+    for (int r = 0; r < 5; ++r) world.row_state[r] = states[r];
+    world.blink_phase = false;  // the warning's red half
+    clear_to_color(page, bg);
+    draw_counter_lines();
+    const int want_colour[] = {col_white, col_green, col_red, col_red, col_red};
+    const int n = QUOTA_MARK_PX;
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(row_colour(r), want_colour[r]) << r;
+        int x = quota_mark_x(), y = counter_line_y(r) + QUOTA_MARK_OFFSET_Y;
+        auto lit = [&](int x0, int y0, int x1, int y1) {
+            for (int py = y0; py <= y1; ++py)
+                for (int px = x0; px <= x1; ++px)
+                    if (getpixel(page, x + px, y + py) != bg) return true;
+            return false;
+        };
+        bool cross = lit(0, 0, 1, 1) && lit(n - 3, 0, n, 1);
+        bool tick = !lit(0, 0, 1, 1) && lit(n - 3, 0, n, 1);
+        EXPECT_EQ(cross, states[r] == ROW_LOST) << "row " << r;
+        EXPECT_EQ(tick, states[r] == ROW_MET) << "row " << r;
+        EXPECT_EQ(lit(0, 0, n, n), states[r] != ROW_OPEN) << "row " << r;
+    }
+    world.blink_phase = true;
+    EXPECT_EQ(row_colour(3), col_white);
+    draw_page = nullptr;
+    panel_kinds = nullptr;
+    destroy_bitmap(page);
+    destroy_bitmap(panel);
 }
 
 }  // namespace

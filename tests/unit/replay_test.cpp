@@ -1,5 +1,6 @@
 // Replaying a game by its seed: DORVANEL_SEED's reading, and the seeded
 // game the window test plays, run here on the game's own pictures.
+#include "rules/world.h"
 #include "play_fixture.h"
 
 #include <unistd.h>
@@ -9,8 +10,8 @@
 
 #include "../bomb_replay.h"
 #include "flow/game_flow.h"
-#include "platform/lifecycle.h"
-#include "screens/game_loop.h"
+#include "rules/tick.h"
+#include "screens/asset_loader.h"
 #include "rules/shots.h"
 #include "rules/skewer.h"
 
@@ -51,15 +52,19 @@ TEST(Replay, TheSeedIsReadOnlyFromDecimalDigits)
 
 // The kinds and the skewer as the game loads them from its own files, for
 // the length of one test: their sizes decide where objects spawn and what
-// the tip catches. The play fixture's pictures come back afterwards.
+// the tip catches. The fixture's pictures and sizes come back afterwards.
 class GamePictures : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        prepare_play_assets();
-        reset_play(0);  // the skewer in its normal mode, as the game loads it
-        for (int i = 0; i < KIND_COUNT; ++i) saved_kinds_[i] = kinds[i];
-        saved_skewer_ = skewer;
+        prepare_play_pictures();
+        for (int i = 0; i < KIND_COUNT; ++i) {
+            saved_kinds_[i] = kinds[i];
+            saved_pictures_[i] = kind_pictures[i];
+        }
+        saved_sizes_ = skewer_sizes;
+        saved_skewer_ = img_skewer;
+        saved_gun_ = img_gun;
         const std::filesystem::path here = std::filesystem::current_path();
         ASSERT_EQ(chdir(GAME_DIR), 0);
         packfile_password(RESOURCE_PASSWORD);
@@ -69,18 +74,23 @@ protected:
     }
     void TearDown() override
     {
-        if (skewer.mode == SKEWER_GUN) set_skewer_mode(SKEWER_NORMAL, "");
-        release_skewer_images(skewer);
+        release_skewer_images();
         for (int i = 0; i < KIND_COUNT; ++i) {
-            release_kind(kinds[i]);
+            release_kind(i);
             kinds[i] = saved_kinds_[i];
+            kind_pictures[i] = saved_pictures_[i];
         }
-        skewer = saved_skewer_;
+        skewer_sizes = saved_sizes_;
+        img_skewer = saved_skewer_;
+        img_gun = saved_gun_;
     }
 
 private:
     ObjectKind saved_kinds_[KIND_COUNT];
-    Skewer saved_skewer_;
+    KindPictures saved_pictures_[KIND_COUNT];
+    SkewerSizes saved_sizes_;
+    BITMAP* saved_skewer_ = nullptr;
+    BITMAP* saved_gun_ = nullptr;
 };
 
 // "New Game" seeds the draws of play, then starts level 1 (whose draws are
@@ -89,14 +99,14 @@ TEST_F(GamePictures, SeededGameCatchesTheSmartBombWithNoKeyPressed)
 {
     reset_play(0, BOMB_SEED);
     for (int tick = 1; tick < BOMB_TICK; ++tick) {
-        run_logic_tick(PlayKeys{});
-        ASSERT_EQ(bomb_flash, 0) << "a bomb went off at tick " << tick;
+        run_logic_tick(PlayCommands{});
+        ASSERT_FALSE(has_event(world.events, EVENT_BOMB)) << "a bomb went off at tick " << tick;
     }
-    EXPECT_EQ(score, SCORE_BEFORE_BOMB);
-    run_logic_tick(PlayKeys{});
-    EXPECT_EQ(bomb_flash, BOMB_FLASH_FRAMES) << "no bomb at tick " << BOMB_TICK;
-    EXPECT_EQ(score, SCORE_AFTER_BOMB);
-    EXPECT_EQ(skewer.x, 0.0f);
+    EXPECT_EQ(world.score, SCORE_BEFORE_BOMB);
+    run_logic_tick(PlayCommands{});
+    EXPECT_TRUE(has_event(world.events, EVENT_BOMB)) << "no bomb at tick " << BOMB_TICK;
+    EXPECT_EQ(world.score, SCORE_AFTER_BOMB);
+    EXPECT_EQ(world.skewer.x, 0.0f);
 }
 
 }  // namespace

@@ -13,15 +13,19 @@
 #include <thread>
 #include <vector>
 
+#include "rules/world.h"
 #include "flow/game_flow.h"
 #include "platform/pacing.h"
 #include "platform/present.h"
 #include "platform/screen.h"
 #include "platform/lifecycle.h"
 #include "screens/asset_loader.h"
+#include "screens/cards.h"
 #include "screens/credits.h"
 #include "screens/main_menu.h"
+#include "rules/draws.h"
 #include "rules/level_flow.h"
+#include "rules/tick.h"
 #include "rules/level_table.h"
 #include "screens/play_screen.h"
 #include "screens/game_loop.h"
@@ -56,22 +60,24 @@ protected:
         clear_to_color(panel_top, col_black);
         clear_to_color(panel_kinds, col_black);
         panel_kinds_y = 65;
-        for (ObjectKind& k : kinds) {
+        name_kinds();
+        for (int i = 0; i < KIND_COUNT; ++i) {
+            KindPictures& k = kind_pictures[i];
             k.image = create_bitmap(36, 40);
             k.image_alt = create_bitmap(36, 40);
             clear_to_color(k.image, makecol(200, 80, 40));
+            kinds[i].w = 36;
+            kinds[i].h = 40;
         }
         img_background = create_bitmap(640, 480);
         clear_to_color(img_background, makecol(30, 60, 90));
-        skewer.image = create_bitmap(40, 150);
-        skewer.image_other = create_bitmap(40, 60);
-        clear_to_color(skewer.image, makecol(150, 150, 150));
-        skewer.w = 40;
-        skewer.h = 150;
-        skewer.y = 310;
+        img_skewer = create_bitmap(40, 150);
+        img_gun = create_bitmap(40, 60);
+        clear_to_color(img_skewer, makecol(150, 150, 150));
+        skewer_sizes = SkewerSizes{40, 150, 40, 60};
         build_level_table();
+        world = World{};
         start_level(0);
-        game_state = STATE_PLAYING;
         for (int i = 0; i < 100 && !window; ++i) {
             sleep_ms(20);
             window = find_window(x, "video pages");
@@ -151,14 +157,14 @@ bool wait_for_window_pixel(Display* d, Window w, int px, int py, bool white)
 
 TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
 {
-    draw_play_screen();
-    draw_play_screen();
+    show_play_frame();
+    show_play_frame();
     const int cx = PLAYFIELD_X + 150, cy = PLAYFIELD_Y + 100;
     EXPECT_NE(window_pixel(x, window, cx, cy), 0xffffffu);
     bomb_flash = BOMB_FLASH_FRAMES;
     int white = 0;
     for (int frame = 0; frame < 6; ++frame) {
-        draw_play_screen();
+        show_play_frame();
         // The window shows the frame just presented (the page not drawn on next).
         BITMAP* shown = (draw_page == page_a) ? page_b : page_a;
         bool page_white = getpixel(shown, cx, cy) == col_white;
@@ -177,16 +183,16 @@ TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
 // still stay on screen 80 ms or more, even drawn back to back.
 TEST_F(VideoPages, SmartBombFlashStaysOnScreenFor80ms)
 {
-    draw_play_screen();
-    draw_play_screen();
+    show_play_frame();
+    show_play_frame();
     WhiteWatch watch(window);
     bomb_flash = BOMB_FLASH_FRAMES;
     int frames = 0;
     while (bomb_flash > 0) {
-        draw_play_screen();
+        show_play_frame();
         ++frames;
     }
-    draw_play_screen();
+    show_play_frame();
     double white_ms = watch.result();
     EXPECT_EQ(frames, BOMB_FLASH_FRAMES);
     EXPECT_GE(white_ms, 80.0) << "the flash was seen for " << white_ms << " ms";
@@ -313,7 +319,7 @@ TEST_F(VideoPages, CreditsLeaveNothingOfAWideNameBehind)
         if (roll.k == 1) ++frames_after;
     }
     ASSERT_TRUE(shown);
-    const int top = CREDIT_Y + kinds[0].image->h + 10;
+    const int top = CREDIT_Y + kind_pictures[BIMBOM_KIND].image->h + 10;
     for (BITMAP* page : {page_a, page_b}) {
         int left_behind = 0;
         for (int y = top; y < top + font_secondary_h; ++y)
@@ -341,7 +347,7 @@ TEST_F(VideoPages, IntroCardAndWonMessageHoldTheirTimeOnABusyMachine)
     struct Case { const char* screen; void (*show)(); int ms; } cases[] = {
         {"card", show_level_card, INTRO_CARD_MS}, {"won", show_won_message, WON_MESSAGE_MS}};
     for (const Case& c : cases) {
-        draw_play_screen();  // the page and the refresh in step, as in play
+        show_play_frame();  // the page and the refresh in step, as in play
         auto start = std::chrono::steady_clock::now();
         c.show();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
@@ -360,7 +366,6 @@ TEST_F(VideoPages, IntroCardAndWonMessageHoldTheirTimeOnABusyMachine)
 // plays and draws, for ThreadSanitizer to watch.
 TEST_F(VideoPages, TimerAndDisplaySwitchFromOtherThreadsLoseNothing)
 {
-    game_state = STATE_PLAYING;
     tick_counter = 0;
     std::atomic<bool> stop{false};
     constexpr int TICKS = 20000;
@@ -383,7 +388,7 @@ TEST_F(VideoPages, TimerAndDisplaySwitchFromOtherThreadsLoseNothing)
         }
         if (take_switch_in())
             draw_play_frame();
-        draw_play_screen();
+        show_play_frame();
     }
     timer.join();
     stop = true;
@@ -395,27 +400,26 @@ TEST_F(VideoPages, TimerAndDisplaySwitchFromOtherThreadsLoseNothing)
 #if ALLOCATION_COUNT
 TEST_F(VideoPages, TicksAndFramesOfPlayAllocateNothing)
 {
-    srand(3);
-    start_level(0);  // a level start may allocate: its two small arrays
-    for (int r = 0; r < current_level.row_count; ++r) current_level.rows[r].left = 999;
-    game_state = STATE_PLAYING;
-    draw_play_screen();
-    PlayKeys keys{false, false, false, true, false, true};
+    seed_draws(3);
+    start_level(0);
+    for (int r = 0; r < world.current_level.row_count; ++r) world.current_level.rows[r].left = 999;
+    show_play_frame();
+    PlayCommands keys{};
+    keys.fire = true;
     long before = count_allocations(true), xlib_before = count_xlib_allocations();
     for (int frame = 0; frame < 100; ++frame) {
         for (int t = 0; t < 40; ++t) {
             keys.right = (t / 20) % 2 == 0;
             keys.left = !keys.right;
-            run_logic_tick(keys);
+            const TickEvents& events = run_logic_tick(keys);
+            ASSERT_EQ(play_end_of(events), -1);
         }
-        ASSERT_EQ(game_state, STATE_PLAYING);
-        draw_play_screen();
+        show_play_frame();
     }
     long after = count_allocations(false);
     EXPECT_EQ(after - before, 0);
     printf("allocations over 4000 ticks and 100 frames: %ld of ours, %ld by Xlib in the flips\n",
            after - before, count_xlib_allocations() - xlib_before);
-    game_state = STATE_PLAYING;
 }
 #endif
 

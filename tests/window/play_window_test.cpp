@@ -17,6 +17,7 @@
 
 #include "../bomb_replay.h"
 #include "harness.h"
+#include "rules/ticks.h"
 #include "screens/game_loop.h"
 
 namespace {

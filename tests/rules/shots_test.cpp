@@ -1,9 +1,7 @@
 // The gun's targeting, destroying objects, the smart bomb and pick-ups.
-#include "play_fixture.h"
+#include "rules/world.h"
+#include "rules_fixture.h"
 
-#include "platform/screen.h"
-#include "sound/audio.h"
-#include "screens/game_loop.h"
 #include "rules/shots.h"
 #include "rules/skewer.h"
 
@@ -16,7 +14,8 @@ protected:
         PlayTest::SetUp();
         hold_spawning();
         set_skewer_mode(SKEWER_GUN, "Machine Gun");
-        skewer.x = 100;  // gun spans x 100 to 140, its top at y 400
+        world.skewer.x = 100;  // gun spans x 100 to 140, its top at y 400
+        world.events = TickEvents{};
     }
 };
 
@@ -39,14 +38,16 @@ TEST_F(Shots, GunShootsTheLowestObjectOverIt)
         reset_play(0);
         hold_spawning();
         set_skewer_mode(SKEWER_GUN, "Machine Gun");
-        skewer.x = 100;
+        world.skewer.x = 100;
+        world.events = TickEvents{};
         for (size_t i = 0; i < c.objects.size(); ++i)
             place(static_cast<int>(i), 0, c.objects[i].first, c.objects[i].second);
         fire_gun();
         for (size_t i = 0; i < c.objects.size(); ++i)
-            EXPECT_EQ(falling[i].active, static_cast<int>(i) != c.target) << c.what << " slot " << i;
-        EXPECT_EQ(score, c.target >= 0 ? 3 : 0) << c.what;
-        EXPECT_EQ(effect_log.played[0], snd_gun) << c.what;
+            EXPECT_EQ(world.falling[i].active, static_cast<int>(i) != c.target) << c.what << " slot " << i;
+        EXPECT_EQ(world.score, c.target >= 0 ? 3 : 0) << c.what;
+        EXPECT_EQ(world.events.list[0].type, EVENT_SHOT) << c.what;
+        EXPECT_EQ(count_events(EVENT_KILLED), c.target >= 0 ? 1 : 0) << c.what;
     }
 }
 
@@ -54,46 +55,51 @@ TEST_F(Shots, ShootingThePowerUpGivesPointsButNoEffect)
 {
     place(POWERUP_SLOT, POINTS_KIND, 105, 300);
     fire_gun();
-    EXPECT_FALSE(falling[POWERUP_SLOT].active);
-    EXPECT_EQ(score, 3);
-    EXPECT_EQ(bursts[5].image, kinds[POINTS_KIND].image);
-    EXPECT_EQ(bursts[5].remaining, 10);
+    EXPECT_FALSE(world.falling[POWERUP_SLOT].active);
+    EXPECT_EQ(world.score, 3);
+    EXPECT_EQ(world.bursts[5].kind, &kinds[POINTS_KIND]);
+    EXPECT_EQ(world.bursts[5].remaining, 10);
 }
 
 TEST_F(Shots, DestroyObjectCountsBurstsAndScoresAsAsked)
 {
     FallingObject& head = place(0, 0, 50.7f, 120.9f);
-    destroy_object(head, true, false);
-    EXPECT_EQ(row_dead[0], 1);
-    EXPECT_EQ(score, 3);
-    EXPECT_EQ(bursts[5].x, 50);
-    EXPECT_EQ(bursts[5].y, 120);
-    EXPECT_EQ(effect_log.played[effect_log.count - 1], snd_kill);
+    destroy_object(head, KILL_SHOT);
+    EXPECT_EQ(world.row_dead[0], 1);
+    EXPECT_EQ(world.score, 3);
+    EXPECT_EQ(world.bursts[5].x, 50);
+    EXPECT_EQ(world.bursts[5].y, 120);
+    EXPECT_EQ(world.events.list[0].type, EVENT_KILLED);
+    EXPECT_EQ(world.events.list[0].value, KILL_SHOT);
+    EXPECT_EQ(count_events(EVENT_SCORED), 1);
 
-    clear_effect_log();
-    destroy_object(place(1, 1, 10, 10), false, true);
-    EXPECT_EQ(score, 3);
-    EXPECT_EQ(row_dead[1], 1);
-    EXPECT_EQ(bursts[4].remaining, 10);
-    EXPECT_EQ(effect_log.count, 0);
+    world.events = TickEvents{};
+    destroy_object(place(1, 1, 10, 10), KILL_TIME_UP);
+    EXPECT_EQ(world.score, 3);
+    EXPECT_EQ(world.row_dead[1], 1);
+    EXPECT_EQ(world.bursts[4].remaining, 10);
+    EXPECT_EQ(count_events(EVENT_KILLED), 1);
+    EXPECT_EQ(count_events(EVENT_SCORED), 0);
 }
 
 TEST_F(Shots, SmartBombOverEightHeadsWithSixIdleBursts)
 {
     set_skewer_mode(SKEWER_NORMAL, "");
-    for (int r = 0; r < current_level.row_count; ++r) current_level.rows[r].left = 0;
+    world.events = TickEvents{};
+    for (int r = 0; r < world.current_level.row_count; ++r) world.current_level.rows[r].left = 0;
     for (int i = 0; i < 8; ++i) place(i, i % 2, 10.0f * i, 100);
     FallingObject& bomb = place(POWERUP_SLOT, SMART_BOMB_KIND, 0, 300);
     catch_object(bomb);
-    EXPECT_EQ(score, 24);
-    EXPECT_EQ(bursts[5].image, kinds[SMART_BOMB_KIND].image);  // the bomb's own
-    for (int b = 4; b >= 0; --b) EXPECT_EQ(bursts[b].image, kinds[(4 - b) % 2].image) << b;
-    ASSERT_EQ(effect_log.count, 2);
-    EXPECT_EQ(effect_log.played[0], snd_kill);
-    EXPECT_EQ(effect_log.played[1], snd_bomb);
-    EXPECT_EQ(bomb_flash, 4);
-    EXPECT_EQ(row_dead[0], 4);
-    EXPECT_EQ(level_end_counter, 1);  // those were the level's last heads
+    EXPECT_EQ(world.score, 24);
+    EXPECT_EQ(world.bursts[5].kind, &kinds[SMART_BOMB_KIND]);  // the bomb's own
+    for (int b = 4; b >= 0; --b) EXPECT_EQ(world.bursts[b].kind, &kinds[(4 - b) % 2]) << b;
+    EXPECT_EQ(world.events.list[0].type, EVENT_CAUGHT);
+    EXPECT_EQ(world.events.list[0].kind, SMART_BOMB_KIND);
+    EXPECT_EQ(count_events(EVENT_KILLED), 8);
+    EXPECT_EQ(count_events(EVENT_BOMB), 1);
+    EXPECT_EQ(count_events(EVENT_PLAY_STOPPED), 1);
+    EXPECT_EQ(world.row_dead[0], 4);
+    EXPECT_EQ(world.level_end_counter, 1);  // those were the level's last heads
 }
 
 TEST_F(Shots, EachPickUpHasItsEffect)
@@ -108,14 +114,14 @@ TEST_F(Shots, EachPickUpHasItsEffect)
     for (const Case& c : cases) {
         reset_play(0);
         hold_spawning();
-        score = 10;
+        world.score = 10;
         catch_object(place(c.kind < FIRST_POWERUP_KIND ? 0 : POWERUP_SLOT, c.kind, 0, 300));
-        EXPECT_EQ(score, c.score) << c.kind;
-        EXPECT_EQ(skewer.mode, c.mode) << c.kind;
-        EXPECT_EQ(skewer.step, c.step) << c.kind;
-        EXPECT_EQ(skewered_count, 0) << c.kind;
+        EXPECT_EQ(world.score, c.score) << c.kind;
+        EXPECT_EQ(world.skewer.mode, c.mode) << c.kind;
+        EXPECT_EQ(world.skewer.step, c.step) << c.kind;
+        EXPECT_EQ(world.skewered_count, 0) << c.kind;
         if (c.mode != SKEWER_NORMAL) {
-            EXPECT_STREQ(skewer.effect_caption, kinds[c.kind].name);
+            EXPECT_STREQ(world.skewer.effect_caption, kinds[c.kind].name);
         }
     }
 }
@@ -124,16 +130,18 @@ TEST_F(Shots, MachineGunCashesInTheSkewerFirst)
 {
     set_skewer_mode(SKEWER_NORMAL, "");
     for (int i = 0; i < 2; ++i) {
-        reset_object(skewered[i], &kinds[0]);
-        skewered[i].active = true;
+        reset_object(world.skewered[i], &kinds[0]);
+        world.skewered[i].active = true;
     }
-    skewered_count = 2;
+    world.skewered_count = 2;
     catch_object(place(POWERUP_SLOT, MACHINE_GUN_KIND, 0, 300));
-    EXPECT_EQ(score, 9);
-    EXPECT_EQ(bursts[0].image, kinds[0].image_alt);
-    EXPECT_EQ(bursts[1].image, kinds[0].image_alt);
-    EXPECT_EQ(skewer.mode, SKEWER_GUN);
-    EXPECT_EQ(skewer.effect_timer, 540);
+    EXPECT_EQ(world.score, 9);
+    for (int b = 0; b < 2; ++b) {
+        EXPECT_EQ(world.bursts[b].kind, &kinds[BIMBOM_KIND]);
+        EXPECT_TRUE(world.bursts[b].skewered);  // the head as it was on the skewer
+    }
+    EXPECT_EQ(world.skewer.mode, SKEWER_GUN);
+    EXPECT_EQ(world.skewer.effect_timer, 540);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <set>
 
+enum GameEnd { GAME_UNDECIDED, GAME_WON, GAME_LOST };
+
 struct GameRecord {
-    int end_state = 0;
+    GameEnd end_state = GAME_UNDECIDED;
     std::set<int> levels_started;
     int levels_won = 0;
     int ticks = 0;

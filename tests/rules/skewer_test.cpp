@@ -1,8 +1,7 @@
 // Catching on the tip, settling, cashing in runs and the skewer's modes.
-#include "play_fixture.h"
+#include "rules/world.h"
+#include "rules_fixture.h"
 
-#include "platform/screen.h"
-#include "sound/audio.h"
 #include "rules/shots.h"
 #include "rules/skewer.h"
 
@@ -33,26 +32,26 @@ TEST_F(Skewering, TipTouchesBetweenTheBottomAndTheTopThird)
 TEST_F(Skewering, CaughtHeadCountsWaitsAtTheTipThenSlidesToRest)
 {
     hold_spawning();
-    skewer.x = 100;
+    world.skewer.x = 100;
     int px, py;
     skewer_tip(px, py);
     EXPECT_EQ(px, 120);
     EXPECT_EQ(py, 315);
     place(0, 1, 102, static_cast<float>(py - HEAD_H), 1.0f);
     world_tick();  // the bottom reaches the tip line: caught, and held for 15 ticks
-    ASSERT_EQ(skewered_count, 1);
-    EXPECT_FALSE(falling[0].active);
-    EXPECT_EQ(row_dead[1], 1);
-    EXPECT_EQ(effect_log.count, 1);
-    EXPECT_EQ(skewered[0].y, skewer.y + 5);
-    EXPECT_EQ(skewered[0].settle_ticks, 1);
+    ASSERT_EQ(world.skewered_count, 1);
+    EXPECT_FALSE(world.falling[0].active);
+    EXPECT_EQ(world.row_dead[1], 1);
+    EXPECT_EQ(count_events(EVENT_CAUGHT), 1);
+    EXPECT_EQ(world.skewered[0].y, world.skewer.y + 5);
+    EXPECT_EQ(world.skewered[0].settle_ticks, 1);
     for (int t = 0; t < 14; ++t) world_tick();
-    EXPECT_EQ(skewered[0].y, skewer.y + 5);
+    EXPECT_EQ(world.skewered[0].y, world.skewer.y + 5);
     world_tick();
-    EXPECT_EQ(skewered[0].y, skewer.y + 6);
-    float rest = SKEWER_H + skewer.y - 5 - HEAD_H;
+    EXPECT_EQ(world.skewered[0].y, world.skewer.y + 6);
+    float rest = SKEWER_H + world.skewer.y - 5 - HEAD_H;
     for (int t = 0; t < 200; ++t) world_tick();
-    EXPECT_EQ(skewered[0].y, rest);  // bottom edge 5 px above the skewer's bottom
+    EXPECT_EQ(world.skewered[0].y, rest);  // bottom edge 5 px above the skewer's bottom
 }
 
 TEST_F(Skewering, CashInScoresRunsOfEqualAdjacentHeads)
@@ -64,14 +63,14 @@ TEST_F(Skewering, CashInScoresRunsOfEqualAdjacentHeads)
     for (const Case& c : cases) {
         reset_play(0);
         for (size_t i = 0; i < c.heads.size(); ++i) {
-            reset_object(skewered[i], &kinds[c.heads[i]]);
-            skewered[i].active = true;
+            reset_object(world.skewered[i], &kinds[c.heads[i]]);
+            world.skewered[i].active = true;
         }
-        skewered_count = static_cast<int>(std::min<size_t>(c.heads.size(), 3));
+        world.skewered_count = static_cast<int>(std::min<size_t>(c.heads.size(), 3));
         cash_in_skewer(false);
-        EXPECT_EQ(score, c.points) << c.heads.size() << " heads";
-        EXPECT_EQ(skewered_count, 0);
-        for (const FallingObject& e : skewered) {
+        EXPECT_EQ(world.score, c.points) << c.heads.size() << " heads";
+        EXPECT_EQ(world.skewered_count, 0);
+        for (const FallingObject& e : world.skewered) {
             EXPECT_EQ(e.kind, nullptr);
             EXPECT_FALSE(e.active);
         }
@@ -81,27 +80,31 @@ TEST_F(Skewering, CashInScoresRunsOfEqualAdjacentHeads)
 TEST_F(Skewering, FourthHeadFillsTheSkewerWithBothSoundsAndFourBursts)
 {
     hold_spawning();
-    skewer.x = 100;
+    world.skewer.x = 100;
     for (int i = 0; i < 3; ++i) {
-        reset_object(skewered[i], &kinds[2]);
-        skewered[i].active = true;
-        skewered[i].x = 100;
-        skewered[i].y = 200.0f + 40 * i;
+        reset_object(world.skewered[i], &kinds[2]);
+        world.skewered[i].active = true;
+        world.skewered[i].x = 100;
+        world.skewered[i].y = 200.0f + 40 * i;
     }
-    skewered_count = 3;
+    world.skewered_count = 3;
     FallingObject& head = place(0, 2, 102, 270, 0);
     catch_object(head);
-    EXPECT_EQ(score, 81);
-    EXPECT_EQ(skewered_count, 0);
-    ASSERT_EQ(effect_log.count, 2);
-    EXPECT_EQ(effect_log.played[0], snd_skewer);
-    EXPECT_EQ(effect_log.played[1], snd_full);
+    EXPECT_EQ(world.score, 81);
+    EXPECT_EQ(world.skewered_count, 0);
+    ASSERT_GE(world.events.count, 3);
+    EXPECT_EQ(world.events.list[0].type, EVENT_CAUGHT);
+    EXPECT_EQ(world.events.list[1].type, EVENT_SKEWER_FILLED);
+    EXPECT_EQ(world.events.list[2].type, EVENT_SCORED);
+    EXPECT_EQ(world.events.list[2].value, 81);
+    EXPECT_EQ(world.events.list[2].row, 4);  // the run's length
     for (int b = 0; b < 4; ++b) {
-        EXPECT_EQ(bursts[b].remaining, 15) << b;
-        EXPECT_EQ(bursts[b].image, kinds[2].image_alt) << b;
+        EXPECT_EQ(world.bursts[b].remaining, 15) << b;
+        EXPECT_EQ(world.bursts[b].kind, &kinds[ULMAR_KIND]) << b;
+        EXPECT_TRUE(world.bursts[b].skewered) << b;
     }
-    EXPECT_EQ(bursts[3].x, 102);
-    EXPECT_EQ(bursts[3].y, 270);
+    EXPECT_EQ(world.bursts[3].x, 102);
+    EXPECT_EQ(world.bursts[3].y, 270);
 }
 
 TEST_F(Skewering, ModesSetTimersStepsSignsAndSwapPicturesKeepingTheBottom)
@@ -114,15 +117,15 @@ TEST_F(Skewering, ModesSetTimersStepsSignsAndSwapPicturesKeepingTheBottom)
         {SKEWER_FAST, 675, 7.5f, 1, SKEWER_H}, {SKEWER_NORMAL, 0, 5.0f, 0, SKEWER_H},
     };
     for (const Step& s : steps) {
-        skewer.effect_timer = 3;
+        world.skewer.effect_timer = 3;
         set_skewer_mode(s.mode, "caption");
-        EXPECT_EQ(skewer.mode, s.mode);
-        EXPECT_EQ(skewer.effect_timer, s.timer) << s.mode;
-        EXPECT_EQ(skewer.step, s.step) << s.mode;
-        EXPECT_EQ(skewer.effect_sign, s.sign) << s.mode;
-        EXPECT_EQ(skewer.h, s.h) << s.mode;
-        EXPECT_EQ(skewer.y + skewer.h, bottom) << s.mode;
-        EXPECT_EQ(skewer.image->h, s.h);
+        EXPECT_EQ(world.skewer.mode, s.mode);
+        EXPECT_EQ(world.skewer.effect_timer, s.timer) << s.mode;
+        EXPECT_EQ(world.skewer.step, s.step) << s.mode;
+        EXPECT_EQ(world.skewer.effect_sign, s.sign) << s.mode;
+        EXPECT_EQ(world.skewer.h, s.h) << s.mode;
+        EXPECT_EQ(world.skewer.y + world.skewer.h, bottom) << s.mode;
+        EXPECT_EQ(world.skewer.w, s.mode == SKEWER_GUN ? GUN_W : SKEWER_W);
     }
 }
 
@@ -134,8 +137,8 @@ TEST_F(Skewering, NothingIsCaughtWhileTheGunIsOut)
     skewer_tip(px, py);
     place(0, 0, static_cast<float>(px - 10), static_cast<float>(py - 30), 2.0f);
     for (int t = 0; t < 100; ++t) world_tick();
-    EXPECT_EQ(skewered_count, 0);
-    EXPECT_FALSE(falling[0].active);  // it fell out
+    EXPECT_EQ(world.skewered_count, 0);
+    EXPECT_FALSE(world.falling[0].active);  // it fell out
 }
 
 }  // namespace

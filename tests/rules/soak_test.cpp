@@ -1,17 +1,17 @@
 // A soak of whole games by the autopilot at full speed, with the invariants
 // of play checked after every tick. SOAK_GAMES sets how many (50 unless
 // told otherwise); it reports games, ticks, levels won and lost, and time.
+#include "rules/world.h"
 #include "autopilot.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/lifecycle.h"
 #include "rules/level_table.h"
 #include "rules/shots.h"
 #include "rules/skewer.h"
-#include "play_fixture.h"
+#include "rules_fixture.h"
 
 namespace {
 
@@ -36,32 +36,32 @@ void check_invariants()
     ++checks;
     const Level* table_entry = nullptr;
     for (const Level& level : levels)
-        if (level.password == current_level.password) table_entry = &level;
+        if (level.password == world.current_level.password) table_entry = &level;
     bool new_level = table_entry != last_level;
     int heads = 0;
     for (int i = 0; i < HEAD_SLOTS; ++i) {
-        if (!falling[i].active) continue;
+        if (!world.falling[i].active) continue;
         ++heads;
-        if (falling[i].kind - kinds >= 10) fail("a power-up in a head slot");
+        if (world.falling[i].kind - kinds >= 10) fail("a power-up in a head slot");
     }
     if (heads > 10) fail("more than ten heads");
-    if (falling[POWERUP_SLOT].active && falling[POWERUP_SLOT].kind - kinds < 10)
+    if (world.falling[POWERUP_SLOT].active && world.falling[POWERUP_SLOT].kind - kinds < 10)
         fail("a head in the power-up slot");
-    if (skewered_count < 0 || skewered_count > 3) fail("skewered_count out of 0 to 3");
-    for (const Burst& b : bursts)
+    if (world.skewered_count < 0 || world.skewered_count > 3) fail("skewered_count out of 0 to 3");
+    for (const Burst& b : world.bursts)
         if (b.remaining < 0 || b.remaining > b.duration) fail("a burst out of its time");
-    for (int r = 0; r < current_level.row_count; ++r) {
-        int spawned = table_entry->rows[r].left - current_level.rows[r].left;
-        if (row_dead[r] > spawned) fail("row_dead above what was spawned");
+    for (int r = 0; r < world.current_level.row_count; ++r) {
+        int spawned = table_entry->rows[r].left - world.current_level.rows[r].left;
+        if (world.row_dead[r] > spawned) fail("row_dead above what was spawned");
         if (!new_level) {
-            if (rank(row_state[r]) < rank(last_state[r])) fail("a row state moved back");
-            if (rank(last_state[r]) == 2 && row_state[r] != last_state[r]) fail("lost and met swapped");
+            if (rank(world.row_state[r]) < rank(last_state[r])) fail("a row state moved back");
+            if (rank(last_state[r]) == 2 && world.row_state[r] != last_state[r]) fail("lost and met swapped");
         }
-        last_state[r] = row_state[r];
+        last_state[r] = world.row_state[r];
     }
-    for (int j = 0; j < current_level.spawn_pool_count; ++j)
-        if (current_level.spawn_pool[j]->left <= 0) fail("an empty row in the pool");
-    if (score != ledger_total()) fail("score differs from what the rules awarded");
+    for (int j = 0; j < world.current_level.spawn_pool_count; ++j)
+        if (world.current_level.rows[world.current_level.spawn_pool[j]].left <= 0) fail("an empty row in the pool");
+    if (world.score != ledger_total()) fail("score differs from what the rules awarded");
     last_level = table_entry;
 }
 
@@ -79,9 +79,9 @@ TEST(Soak, WholeGamesKeepTheInvariantsOfPlay)
         GameRecord game = play_game(1000u + static_cast<unsigned>(g), g % 5 == 4, check_invariants);
         ticks += game.ticks;
         levels_won += game.levels_won;
-        levels_lost += game.end_state == STATE_GAME_OVER;
-        won_games += game.end_state == STATE_WON;
-        EXPECT_TRUE(game.end_state == STATE_WON || game.end_state == STATE_GAME_OVER) << g;
+        levels_lost += game.end_state == GAME_LOST;
+        won_games += game.end_state == GAME_WON;
+        EXPECT_TRUE(game.end_state == GAME_WON || game.end_state == GAME_LOST) << g;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printf("soak: %d games (%d won), %ld ticks, %ld invariant checks, %d levels won, %d lost, "
