@@ -1,9 +1,7 @@
-// Presenting: opening the window (any size the window manager gives it) or
-// the full screen, and sending each page as the rectangles that changed
-// since the one on screen, at a whole scale or smoothed to the size filled,
-// through the library's own X connection. The picture's size and place come
-// from picture_layout, the changed rectangles from changed_rects, and the
-// window manager is asked through full_screen_request.
+// Presenting: opening the window or the full screen, and sending each page
+// as the rectangles that changed since the one on screen, at a whole scale
+// or smoothed to the size filled, through the library's own X connection.
+// Called through present.h by screen.cpp, the options screen and settings.
 #include "platform/present.h"
 
 #include "platform/changed_rects.h"
