@@ -149,6 +149,7 @@ void start_up()
     end_lock_waits_when(close_requested);
     const GameSettings& kept = load_kept_settings();
     open_first_mode(kept.scale, kept.full_screen);
+    hand_play_columns_to_presenting();
 
     install_timer();
     install_refresh_pace();

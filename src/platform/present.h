@@ -1,32 +1,15 @@
 // Presenting: how the 640x480 picture the game draws reaches the display.
-// The only module that knows the scale (or fill), the window's size and full
-// screen; screen.cpp opens the display through it and hands it each page.
+// The face of the scale (or fill), the window's size and full screen to the
+// rest of the game; screen.cpp opens the display through it and hands it
+// each page, the options screen and the settings ask it for the scale.
 #pragma once
 
 #include <allegro.h>
 
-#include "platform/screen_regions.h"
+#include "platform/picture_layout.h"
+#include "platform/picture_rect.h"
 
-constexpr int MIN_SCALE = 1;
-constexpr int MAX_SCALE = 4;
-constexpr int NO_SCALE_CHOSEN = 0;
-constexpr int FILL_SCALE = -1;             // "fill": as large as the space allows, at 4:3
-constexpr int DESKTOP_SHARE_PERCENT = 90;  // a window may fill this much of the desktop
-constexpr int MIN_WINDOW_W = 320;          // a window may be made this small, no smaller
-constexpr int MIN_WINDOW_H = 240;
 extern const char* const SCALE_VARIABLE;   // "DORVANEL_SCALE"
-
-// The largest whole scale whose window fits the share of a desktop of this
-// size; 1 when none does.
-int fitting_scale(int desktop_w, int desktop_h);
-// 1 to 4, or FILL_SCALE for "0" or "fill", from the text of DORVANEL_SCALE;
-// NO_SCALE_CHOSEN for anything else.
-int parse_scale(const char* text);
-// Where the picture lies in an area of the screen, and its size there: the
-// largest whole scale that fits (at most MAX_SCALE), centred; or filling
-// the area at 4:3 when asked, or when not even 640x480 fits (never
-// smaller than RESAMPLE_MIN_W x RESAMPLE_MIN_H).
-ScreenRect picture_layout(int area_w, int area_h, bool fill);
 
 // Chooses the window's scale at start-up: DORVANEL_SCALE for this run,
 // else the choice the player made in an earlier run (NO_SCALE_CHOSEN for
@@ -48,6 +31,13 @@ int scale_choice();
 int chosen_window_scale();
 // Whether the picture fills its window or the screen now.
 bool picture_fills();
+
+// The columns of the picture compared on their own, as edges between bands
+// left to right (0 and the picture's width implied): narrow bands send less
+// around what moved, and every band sends a rectangle of its own. The
+// screens hand theirs in at start-up; until then the width is one band.
+// False, nothing changed, for edges out of order or too many.
+bool set_compare_columns(const int* inner_edges, int count);
 
 // Opens the picture in a window at its scale, or full screen; false when
 // the library refuses the mode (nothing is shown then).

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/screen_regions.h"
+#include "platform/picture_rect.h"
 
 constexpr int RESAMPLE_MAX_TAPS = 6;                 // picture pixels one screen pixel may mix
 constexpr int RESAMPLE_MIN_W = SCREEN_W_PX / 5;      // the smallest size shown: 128x96

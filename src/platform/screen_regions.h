@@ -1,22 +1,9 @@
 // The fixed regions of the 640x480 picture, named once: the drawing code,
-// the presenting of changed regions and the tests all place things by them.
+// the columns the screens hand to presenting and the tests all place things
+// by them.
 #pragma once
 
-// A rectangle of the picture, in picture pixels: left, top, width, height.
-struct ScreenRect {
-    int x, y, w, h;
-    constexpr int right() const { return x + w - 1; }   // last column, inclusive
-    constexpr int bottom() const { return y + h - 1; }  // last row, inclusive
-    constexpr bool contains(int px, int py) const
-    {
-        return px >= x && px < x + w && py >= y && py < y + h;
-    }
-};
-
-// The picture the game draws, whatever the scale it is shown at.
-constexpr int SCREEN_W_PX = 640;
-constexpr int SCREEN_H_PX = 480;
-constexpr ScreenRect SCREEN_AREA{0, 0, SCREEN_W_PX, SCREEN_H_PX};
+#include "platform/picture_rect.h"
 
 // The playfield and its double frame (white outside, grey inside).
 constexpr ScreenRect PLAYFIELD_AREA{230, 10, 300, 460};

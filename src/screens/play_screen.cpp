@@ -126,6 +126,17 @@ void draw_won_message()
     textout_centre_ex(draw_page, font_primary, "Just a second...", PLAYFIELD_CENTRE_X, GAME_OVER_TOP, col_white, -1);
 }
 
+void hand_play_columns_to_presenting()
+{
+    constexpr int FIELD_BAND_W = PLAYFIELD_FRAME_OUTER.w / 4;
+    constexpr int EDGES[] = {PLAYFIELD_FRAME_OUTER.x,
+                             PLAYFIELD_FRAME_OUTER.x + FIELD_BAND_W,
+                             PLAYFIELD_FRAME_OUTER.x + 2 * FIELD_BAND_W,
+                             PLAYFIELD_FRAME_OUTER.x + 3 * FIELD_BAND_W,
+                             PLAYFIELD_FRAME_OUTER.x + PLAYFIELD_FRAME_OUTER.w};
+    set_compare_columns(EDGES, static_cast<int>(sizeof EDGES / sizeof EDGES[0]));
+}
+
 void make_play_panels()
 {
     playfield_backdrop = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);

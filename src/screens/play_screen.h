@@ -16,6 +16,10 @@ extern int bomb_flash;
 constexpr int CAPTION_STEADY_TICKS = 3 * TICKS_PER_SECOND;  // the effect caption blinks after this
 constexpr int CAPTION_BLINK_TICKS = 50;    // 25 shown, 25 hidden
 
+// Hands presenting the columns play's frames change apart: the panels left
+// of the playfield's frame, the frame in four columns (heads fall apart from
+// each other), and what lies right of it. Called once at start-up.
+void hand_play_columns_to_presenting();
 // The veiled backdrops of the playfield and the two panels, made once.
 void make_play_panels();
 // The static layout of play on both pages: background, kinds panel with

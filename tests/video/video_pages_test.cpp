@@ -50,6 +50,7 @@ protected:
         set_window_title("video pages");
         make_colours();
         create_video_pages();
+        hand_play_columns_to_presenting();
         font_secondary = font;
         font_secondary_h = text_height(font);
         img_muzzleflash = create_bitmap(10, 16);

@@ -593,7 +593,14 @@ int usual_window_scale()
     XWindowAttributes a;
     Display* d = open_virtual_display();
     XGetWindowAttributes(d, DefaultRootWindow(d), &a);
-    return fitting_scale(a.width, a.height);
+    // The usual desktops: 640x480, and 800k x 600k under DORVANEL_TEST_SCALE=k.
+    struct Usual { int w, h, scale; } usual[] = {
+        {640, 480, 1}, {1600, 1200, 2}, {2400, 1800, 3}, {3200, 2400, 4},
+    };
+    for (const Usual& u : usual)
+        if (a.width == u.w && a.height == u.h) return u.scale;
+    ADD_FAILURE() << "no usual window scale known for a desktop of " << a.width << "x" << a.height;
+    return 1;
 }
 
 // What lies outside the desktop (a window on its way to its place, partly
@@ -619,9 +626,73 @@ Shot read_root(int x, int y, int w, int h)
     return s;
 }
 
-// The picture lies in the window as the game lays it out: at the largest
-// whole scale, centred, in a window of its own size; filling the desktop at
-// 4:3 in full screen (or wherever the test expects it to fill).
+namespace {
+
+// Where the picture lies in a window (or a full screen) of the sizes the
+// tests make, written out: filling it at 4:3, or at the largest whole
+// scale (at most 4x) centred; both alike where the window is the picture
+// at a whole scale, and filled when no whole scale fits.
+enum class Laid { FILLED, WHOLE, EITHER };
+struct ExpectedPlace {
+    int w, h;
+    Laid laid;
+    ScreenRect picture;
+};
+constexpr ExpectedPlace EXPECTED_PLACES[] = {
+    {640, 480, Laid::EITHER, {0, 0, 640, 480}},
+    {1280, 960, Laid::EITHER, {0, 0, 1280, 960}},
+    {1920, 1440, Laid::EITHER, {0, 0, 1920, 1440}},
+    {2560, 1920, Laid::EITHER, {0, 0, 2560, 1920}},
+    {1920, 1080, Laid::FILLED, {240, 0, 1440, 1080}},
+    {1920, 1080, Laid::WHOLE, {320, 60, 1280, 960}},
+    {3840, 2160, Laid::FILLED, {480, 0, 2880, 2160}},
+    {3840, 2160, Laid::WHOLE, {640, 120, 2560, 1920}},
+    {1366, 768, Laid::FILLED, {171, 0, 1024, 768}},
+    {1366, 768, Laid::WHOLE, {363, 144, 640, 480}},
+    {1600, 1200, Laid::FILLED, {0, 0, 1600, 1200}},
+    {1600, 1200, Laid::WHOLE, {160, 120, 1280, 960}},
+    {2400, 1800, Laid::FILLED, {0, 0, 2400, 1800}},
+    {2400, 1800, Laid::WHOLE, {240, 180, 1920, 1440}},
+    {3200, 2400, Laid::FILLED, {0, 0, 3200, 2400}},
+    {3200, 2400, Laid::WHOLE, {320, 240, 2560, 1920}},
+    {800, 600, Laid::FILLED, {0, 0, 800, 600}},
+    {800, 600, Laid::WHOLE, {80, 60, 640, 480}},
+    {900, 700, Laid::FILLED, {0, 12, 900, 675}},
+    {900, 700, Laid::WHOLE, {130, 110, 640, 480}},
+    {1000, 750, Laid::FILLED, {0, 0, 1000, 750}},
+    {1000, 750, Laid::WHOLE, {180, 135, 640, 480}},
+    {600, 400, Laid::EITHER, {33, 0, 533, 400}},  // smaller than the picture
+    {480, 360, Laid::EITHER, {0, 0, 480, 360}},   // the window on a 600x400 desktop
+};
+// A window maximised on a 1920-wide desktop is as tall as the window
+// manager leaves it: the picture at 2x, 320 from its left, centred down.
+constexpr int MAXIMISED_W = 1920;
+constexpr int MAXIMISED_MIN_H = 960, MAXIMISED_MAX_H = 1079;
+
+// The picture's place in a window of w x h; false for a size no test makes
+// (a window on its way to another size).
+bool expected_place(int w, int h, bool fill, ScreenRect& picture)
+{
+    for (const ExpectedPlace& e : EXPECTED_PLACES)
+        if (e.w == w && e.h == h
+            && (e.laid == Laid::EITHER || (e.laid == Laid::FILLED) == fill)) {
+            picture = e.picture;
+            return true;
+        }
+    if (!fill && w == MAXIMISED_W && h >= MAXIMISED_MIN_H && h <= MAXIMISED_MAX_H) {
+        picture = {320, (h - 960) / 2, 1280, 960};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The picture lies in the window where the table above puts it for the
+// window's size: at the largest whole scale, centred, in a window of its
+// own size; filling the desktop at 4:3 in full screen (or wherever the test
+// expects it to fill). A window of a size the table does not know shows no
+// picture (scale -1) until it takes a size it knows.
 PictureGeometry GameRun::picture()
 {
     PictureGeometry g;
@@ -642,7 +713,14 @@ PictureGeometry GameRun::picture()
     g.window_h = a.height;
     const bool covers_desktop = a.width == root.width && a.height == root.height;
     const bool fill = fit_ == PictureFit::FILL || (fit_ == PictureFit::DEFAULT && covers_desktop);
-    ScreenRect placed = picture_layout(a.width, a.height, fill);
+    ScreenRect placed{0, 0, 0, 0};
+    if (!expected_place(a.width, a.height, fill, placed)) {
+        g.x = g.window_x;
+        g.y = g.window_y;
+        g.w = g.h = 0;
+        g.scale = -1;
+        return g;
+    }
     g.x = g.window_x + placed.x;
     g.y = g.window_y + placed.y;
     g.w = placed.w;
@@ -664,6 +742,7 @@ Shot GameRun::shot_of(const ScreenRect& r)
     s.h = SCREEN_H_PX;
     s.pixels.resize(static_cast<size_t>(s.w * s.h));
     PictureGeometry g = picture();
+    if (g.scale < 0) return s;  // a window between sizes: no picture yet, all black
     if (g.scale == 0) {  // smoothed: each pixel read at its centre
         const int x0 = centre_pixel(r.x, SCREEN_W_PX, g.w);
         const int y0 = centre_pixel(r.y, SCREEN_H_PX, g.h);

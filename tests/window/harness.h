@@ -22,7 +22,8 @@ struct Rgb {
 
 // Where the game's 640x480 picture lies on the virtual desktop: its top
 // left, its size there (w x h), the whole scale k of its pixels or 0 when
-// it is smoothed to a size of no whole scale, and the window it is drawn in.
+// it is smoothed to a size of no whole scale (-1 while the window has a
+// size the tests do not expect), and the window it is drawn in.
 struct PictureGeometry {
     int x = 0, y = 0, scale = 1;
     int w = SCREEN_W_PX, h = SCREEN_H_PX;
