@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include "platform/pacing.h"
 #include "platform/present.h"
 #include "platform/screen.h"
 #include "platform/lifecycle.h"
@@ -24,7 +25,6 @@ namespace {
 
 enum MenuItem { ITEM_NEW_GAME, ITEM_PASSWORD, ITEM_HIGH_SCORES, ITEM_OPTIONS, ITEM_EXIT };
 
-constexpr int FRAME_REST_MS = 20;
 constexpr int STAY_IN_MENU = -2;  // an item that leads back to the menu
 constexpr int PULSE_RED_FLOOR = 60;
 

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 
 #include <atomic>
 #include <mutex>
@@ -21,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/pacing.h"
 #include "store/plain_file.h"
 
 HighScoreEntry high_scores[HIGH_SCORE_ROWS] = {};
@@ -40,6 +40,7 @@ constexpr int MAX_TABLE_LINES = 1000;  // a longer file is no table of ours
 constexpr int LOCK_WAIT_MS = 1200;     // the longest wait for another program's lock
 constexpr int LEAVING_LOCK_WAIT_MS = 600;  // the same for the last save of a game closed or stopped
 constexpr int LOCK_RETRY_MS = 5;       // a held lock is tried again this often
+constexpr int64_t NS_PER_MS = 1000000;
 const char BYTE_ORDER_MARK[] = "\xef\xbb\xbf";  // UTF-8's, which some editors put first
 
 // Reads one line, keeping its first 49 characters; the rest of a longer
@@ -163,13 +164,6 @@ void describe_bad_line(char* text, size_t size, const char* path, int bad_line)
     snprintf(text, size, "line %d of %s is not a row of the table", bad_line, path);
 }
 
-int64_t monotonic_ms()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
-
 // Takes an advisory lock, trying again every few milliseconds until the
 // deadline; a wait that began before the player asked to leave ends when
 // they do. False when the lock was not had. A file system that has no such
@@ -179,13 +173,13 @@ bool wait_for_lock(int fd, int operation, int64_t deadline_ms)
     const std::atomic<bool>* leave = leave_flag;
     const bool leaving_already = leave && *leave;
     if (leaving_already)  // the last save of a game asked to end: it ends soon, row or no row
-        deadline_ms = std::min(deadline_ms, monotonic_ms() + LEAVING_LOCK_WAIT_MS);
+        deadline_ms = std::min(deadline_ms, monotonic_ns() / NS_PER_MS + LEAVING_LOCK_WAIT_MS);
     for (;;) {
         if (flock(fd, operation | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return true;
-        if (monotonic_ms() >= deadline_ms || (leave && !leaving_already && *leave))
+        if (monotonic_ns() / NS_PER_MS >= deadline_ms || (leave && !leaving_already && *leave))
             return false;
         usleep(LOCK_RETRY_MS * 1000);
     }
@@ -217,7 +211,7 @@ void load_high_scores(const char* path)
 {
     HighScoreEntry table[HIGH_SCORE_ROWS] = {};
     int bad_line = 0;
-    int error = read_table_file(path, table, bad_line, monotonic_ms() + LOCK_WAIT_MS);
+    int error = read_table_file(path, table, bad_line, monotonic_ns() / NS_PER_MS + LOCK_WAIT_MS);
     std::lock_guard<std::mutex> hold(table_mutex);
     table_loaded = true;
     entered_count = 0;
@@ -455,7 +449,7 @@ int lock_table(const std::string& target, int64_t deadline_ms, TableLocks& locks
             return 0;
         }
         close(fd);
-        if (monotonic_ms() >= deadline_ms)
+        if (monotonic_ns() / NS_PER_MS >= deadline_ms)
             return ETIMEDOUT;
     }
 }
@@ -464,7 +458,7 @@ int lock_table(const std::string& target, int64_t deadline_ms, TableLocks& locks
 
 bool save_high_scores(const char* path)
 {
-    const int64_t deadline_ms = monotonic_ms() + LOCK_WAIT_MS;
+    const int64_t deadline_ms = monotonic_ns() / NS_PER_MS + LOCK_WAIT_MS;
     {
         std::lock_guard<std::mutex> hold(table_mutex);
         if (table_unreadable)
