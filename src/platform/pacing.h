@@ -1,9 +1,14 @@
-// Sleeping by the monotonic clock: the pace of flips outside play, and the
-// wait of the play loop for its next tick. Used by screen.cpp and game_loop.cpp.
+// The monotonic clock and sleeping by it: the pace of flips outside play,
+// the menus' frame rest, and the wait of the play loop for its next tick.
+// Used by the screen, the play loop, the menus and every timed wait.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+
+// The rest between two frames of a menu (the main menu, the options), whose
+// pulsing highlight steps once a frame.
+constexpr int FRAME_REST_MS = 20;
 
 // The monotonic clock, in nanoseconds.
 int64_t monotonic_ns();

@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include "platform/pacing.h"
 #include "platform/present.h"
 #include "platform/screen.h"
 #include "platform/lifecycle.h"
@@ -21,7 +22,6 @@ const char* const MENU_ITEMS[MENU_ITEM_COUNT] = {"New Game", "Password", "High S
 
 namespace {
 
-constexpr int FRAME_REST_MS = 20;
 constexpr int PULSE_RED_FLOOR = 60;
 
 void restore_background(BITMAP* page, const ScreenRect& area)

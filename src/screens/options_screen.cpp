@@ -21,7 +21,6 @@ namespace {
 enum OptionItem { OPTION_MUSIC, OPTION_EFFECTS, OPTION_DISPLAY, OPTION_BACK, OPTION_COUNT };
 const char* const OPTION_LABELS[OPTION_COUNT] = {"Music :", "Effects:", "Display:", "Back"};
 
-constexpr int FRAME_REST_MS = 20;
 constexpr int BAR_H_PX = 12;
 
 void draw_bar(int volume, int y)

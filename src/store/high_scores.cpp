@@ -8,20 +8,19 @@
 
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <ctime>
 
 #include <atomic>
 #include <mutex>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/pacing.h"
 #include "store/plain_file.h"
+#include "store/replace_file.h"
 
 HighScoreEntry high_scores[HIGH_SCORE_ROWS] = {};
 
@@ -40,6 +39,7 @@ constexpr int MAX_TABLE_LINES = 1000;  // a longer file is no table of ours
 constexpr int LOCK_WAIT_MS = 1200;     // the longest wait for another program's lock
 constexpr int LEAVING_LOCK_WAIT_MS = 600;  // the same for the last save of a game closed or stopped
 constexpr int LOCK_RETRY_MS = 5;       // a held lock is tried again this often
+constexpr int64_t NS_PER_MS = 1000000;
 const char BYTE_ORDER_MARK[] = "\xef\xbb\xbf";  // UTF-8's, which some editors put first
 
 // Reads one line, keeping its first 49 characters; the rest of a longer
@@ -163,13 +163,6 @@ void describe_bad_line(char* text, size_t size, const char* path, int bad_line)
     snprintf(text, size, "line %d of %s is not a row of the table", bad_line, path);
 }
 
-int64_t monotonic_ms()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
-
 // Takes an advisory lock, trying again every few milliseconds until the
 // deadline; a wait that began before the player asked to leave ends when
 // they do. False when the lock was not had. A file system that has no such
@@ -179,13 +172,13 @@ bool wait_for_lock(int fd, int operation, int64_t deadline_ms)
     const std::atomic<bool>* leave = leave_flag;
     const bool leaving_already = leave && *leave;
     if (leaving_already)  // the last save of a game asked to end: it ends soon, row or no row
-        deadline_ms = std::min(deadline_ms, monotonic_ms() + LEAVING_LOCK_WAIT_MS);
+        deadline_ms = std::min(deadline_ms, monotonic_ns() / NS_PER_MS + LEAVING_LOCK_WAIT_MS);
     for (;;) {
         if (flock(fd, operation | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return true;
-        if (monotonic_ms() >= deadline_ms || (leave && !leaving_already && *leave))
+        if (monotonic_ns() / NS_PER_MS >= deadline_ms || (leave && !leaving_already && *leave))
             return false;
         usleep(LOCK_RETRY_MS * 1000);
     }
@@ -215,9 +208,10 @@ int read_table_file(const char* path, HighScoreEntry* table, int& bad_line,
 
 void load_high_scores(const char* path)
 {
+    remove_dead_copies(followed_links(path));  // whether or not a row is saved later
     HighScoreEntry table[HIGH_SCORE_ROWS] = {};
     int bad_line = 0;
-    int error = read_table_file(path, table, bad_line, monotonic_ms() + LOCK_WAIT_MS);
+    int error = read_table_file(path, table, bad_line, monotonic_ns() / NS_PER_MS + LOCK_WAIT_MS);
     std::lock_guard<std::mutex> hold(table_mutex);
     table_loaded = true;
     entered_count = 0;
@@ -334,27 +328,6 @@ int format_table(const HighScoreEntry* table, char* text, int size)
     return n;
 }
 
-bool write_all(int fd, const char* text, int length)
-{
-    while (length > 0) {
-        ssize_t written = write(fd, text, static_cast<size_t>(length));
-        if (written <= 0)
-            return false;
-        text += written;
-        length -= static_cast<int>(written);
-    }
-    return true;
-}
-
-// The owner and group stay as far as the system lets us keep them.
-void keep_owner(int fd, const struct stat& old)
-{
-    if (fchown(fd, old.st_uid, old.st_gid) == 0)
-        return;
-    if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0)
-        return;
-}
-
 // Where the folder cannot take a new file, or will not let it replace the
 // table (a sticky shared folder, the table another's), but the table itself
 // is writable: the table is rewritten where it is, under the lock on the
@@ -368,47 +341,22 @@ int rewrite_in_place(const char* path, const char* text, int length)
     if (fd < 0)
         return errno;
     int error = 0;
-    if (!write_all(fd, text, length) || ftruncate(fd, length) != 0 || fsync(fd) != 0)
+    if (!write_all(fd, text, static_cast<size_t>(length)) || ftruncate(fd, length) != 0
+        || fsync(fd) != 0)
         error = errno ? errno : EIO;
     if (close(fd) != 0 && error == 0)
         error = errno;
     return error;
 }
 
-// Writes the text to a new file of this process's own name in the table's
-// folder and renames it over the table. 0, or the error that stopped it.
+// Replaces the table with the text; where the folder refuses that, the
+// table is rewritten in place. 0, or the error that stopped it.
 int replace_table(const std::string& target, const char* text, int length)
 {
-    struct stat old;
-    bool existed = stat(target.c_str(), &old) == 0;
-    std::string temp = target + "." + std::to_string(getpid()) + ".new";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno == EEXIST && unlink(temp.c_str()) == 0)  // left by a killed game of our pid
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) {
-        int error = errno;
-        if (error == EACCES || error == EPERM || error == EROFS)
-            return rewrite_in_place(target.c_str(), text, length);
-        return error;
-    }
-    if (existed) {  // the new file takes the old one's owner and permissions
-        keep_owner(fd, old);
-        fchmod(fd, old.st_mode & 07777);
-    }
-    int error = 0;
-    if (!write_all(fd, text, length) || fsync(fd) != 0)
-        error = errno ? errno : EIO;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) {
-        error = errno;
-        if (existed && (error == EPERM || error == EACCES)) {
-            unlink(temp.c_str());
-            return rewrite_in_place(target.c_str(), text, length);
-        }
-    }
-    if (error != 0)
-        unlink(temp.c_str());
+    bool folder_refused = false;
+    const int error = replace_file(target, text, static_cast<size_t>(length), &folder_refused);
+    if (error != 0 && folder_refused)
+        return rewrite_in_place(target.c_str(), text, length);
     return error;
 }
 
@@ -455,7 +403,7 @@ int lock_table(const std::string& target, int64_t deadline_ms, TableLocks& locks
             return 0;
         }
         close(fd);
-        if (monotonic_ms() >= deadline_ms)
+        if (monotonic_ns() / NS_PER_MS >= deadline_ms)
             return ETIMEDOUT;
     }
 }
@@ -464,7 +412,7 @@ int lock_table(const std::string& target, int64_t deadline_ms, TableLocks& locks
 
 bool save_high_scores(const char* path)
 {
-    const int64_t deadline_ms = monotonic_ms() + LOCK_WAIT_MS;
+    const int64_t deadline_ms = monotonic_ns() / NS_PER_MS + LOCK_WAIT_MS;
     {
         std::lock_guard<std::mutex> hold(table_mutex);
         if (table_unreadable)
@@ -486,7 +434,7 @@ bool save_high_scores(const char* path)
         return false;
     }
     if (locks.folder >= 0)
-        remove_stale_copies(locks.folder, target);
+        remove_dead_copies(locks.folder, target);
     HighScoreEntry table[HIGH_SCORE_ROWS];
     int bad_line = 0;
     error = read_table_file(target.c_str(), table, bad_line);  // under the save's own locks

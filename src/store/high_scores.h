@@ -21,7 +21,8 @@ extern const char* const HIGH_SCORE_FILE;
 // Fills the table from the file, or from the defaults when there is none.
 // A table that is there but cannot be read is never written over: the run
 // plays with the defaults and saves nowhere, and says why. So is one with a
-// line that is not a row, whose rows are played with.
+// line that is not a row, whose rows are played with. The new files of
+// games killed in a save are cleared beside it.
 void load_high_scores(const char* path = HIGH_SCORE_FILE);
 // Fills the table from an open file: the ten best rows, each line cut at 49
 // characters, blank lines and a byte-order mark at the start passed over,
@@ -43,7 +44,7 @@ bool high_scores_loaded();
 // the result), and writes a whole new file of a name of its own that is
 // renamed over the old one, so a failed write never loses the table on
 // disk. A link is followed (one to a file not made yet makes that file);
-// the file's permissions are kept. Where the folder refuses a new file or
+// the file's owner and mode are kept. Where the folder refuses a new file or
 // its rename, a writable table is rewritten in place. Another program's
 // lock is waited for 1.2 s at most; then the rows stay here for the next
 // save. A failure is told on standard error and kept for the screens;

@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "store/plain_file.h"
+#include "store/replace_file.h"
 #include "platform/present.h"
 
 const char* const SETTINGS_FILE = "settings.ini";
@@ -113,18 +112,6 @@ void tell_not_ours(const std::string& path, const char* reason)
             "read and leaves the file as it is\n", path.c_str(), reason);
 }
 
-bool write_all(int fd, const char* text, size_t length)
-{
-    while (length > 0) {
-        ssize_t written = write(fd, text, length);
-        if (written <= 0)
-            return false;
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Makes each missing folder above the file, for the player's eyes only.
 int make_folders(const std::string& path)
 {
@@ -133,41 +120,6 @@ int make_folders(const std::string& path)
         std::string folder = path.substr(0, slash);
         if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
             return errno;
-    }
-    return 0;
-}
-
-// Writes the text to a new file beside the target and renames it over the
-// target, the folder's entry made lasting too. 0, or the error that stopped it.
-int replace_file(const std::string& target, const std::string& text)
-{
-    struct stat old;
-    const bool existed = stat(target.c_str(), &old) == 0;
-    const std::string temp = target + "." + std::to_string(getpid()) + ".new";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST && unlink(temp.c_str()) == 0)  // left by a killed game of our pid
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    if (existed)
-        fchmod(fd, old.st_mode & 0777);
-    int error = 0;
-    if (!write_all(fd, text.data(), text.size()) || fsync(fd) != 0)
-        error = errno ? errno : EIO;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        unlink(temp.c_str());
-        return error;
-    }
-    int folder = open(target.substr(0, target.rfind('/') + 1).c_str(),
-                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        remove_stale_copies(folder, target);
-        close(folder);
     }
     return 0;
 }
@@ -244,6 +196,7 @@ bool load_settings(const std::string& path, GameSettings& settings)
               "kept\n", stderr);
         return false;
     }
+    remove_dead_copies(followed_links(path));  // whether or not a setting changes later
     int error = 0;
     FILE* file = open_plain_file(path.c_str(), error);  // a FIFO or a device: never read
     if (!file) {
@@ -291,7 +244,7 @@ bool save_settings(const std::string& path, const GameSettings& settings)
     const std::string target = followed_links(path);
     int error = make_folders(target);
     if (error == 0)
-        error = replace_file(target, wanted);
+        error = replace_file(target, wanted.data(), wanted.size());
     if (error != 0) {
         if (!write_failure_told)
             fprintf(stderr, "dorvanel: the settings were not saved to %s: %s\n", path.c_str(),
@@ -299,6 +252,7 @@ bool save_settings(const std::string& path, const GameSettings& settings)
         write_failure_told = true;
         return false;
     }
+    remove_dead_copies(target);
     text_on_disk = wanted;
     return true;
 }

@@ -41,10 +41,12 @@ std::string settings_path();
 // Reads the file into `settings` (missing: they stay as they are). A file
 // that cannot be read, is not a regular file, is too long or has a line
 // that is not ours gives what it can, is told in one line on standard error
-// and is never written over in this run. False then.
+// and is never written over in this run. False then. The new files of
+// games killed in a save are cleared beside it.
 bool load_settings(const std::string& path, GameSettings& settings);
 // Writes the whole file anew: a new file beside it (its folders made when
-// missing) renamed over the old one. Nothing is written when the file read
-// at load was not ours to rewrite, or holds these settings already. False,
-// with one line on standard error, when the write failed.
+// missing) renamed over the old one, whose owner and mode it keeps; a link
+// stays a link, the file it names replaced. Nothing is written when the
+// file read at load was not ours to rewrite, or holds these settings
+// already. False, with one line on standard error, when the write failed.
 bool save_settings(const std::string& path, const GameSettings& settings);
