@@ -15,6 +15,7 @@
 #include "rules/world.h"
 #include "platform/present.h"
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "flow/game_flow.h"
 #include "platform/lifecycle.h"
 #include "screens/asset_loader.h"

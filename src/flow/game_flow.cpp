@@ -17,6 +17,7 @@
 #include "platform/lifecycle.h"
 #include "platform/present.h"
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "rules/draws.h"
 #include "rules/level_flow.h"
 #include "rules/level_table.h"
@@ -58,6 +59,7 @@ void show_help()
 }  // namespace
 
 FlowScreens flow_screens = {
+    start_tick_timer, stop_tick_timer,
     enter_main_menu, run_main_menu,  enter_password,   show_high_score_table,
     run_options_and_keep, show_help, show_level_card,  run_game_loop,
     run_pause,       show_game_over, show_won_message, run_credits,
@@ -259,7 +261,7 @@ void play_game(int level)
 {
     const FlowScreens& screens = flow_screens;
     begin_new_game(level);
-    start_tick_timer();
+    screens.start_ticks();
     while (!close_requested && (game_state == STATE_LEVEL_INTRO || game_state == STATE_PLAYING)) {
         if (game_state == STATE_LEVEL_INTRO) {
             screens.card();
@@ -283,7 +285,7 @@ void finish_game()
     cash_in_skewer(false);
     if (game_state == STATE_WON && !close_requested)
         screens.credits();
-    stop_tick_timer();
+    screens.stop_ticks();
     int slot = find_high_score_slot(world.score);
     if (slot >= 0) {
         if (close_requested) {

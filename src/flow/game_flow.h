@@ -62,6 +62,8 @@ void show_table_after_failed_save();
 // Every screen the flow runs; a test stands in its own to drive the whole
 // flow without a window.
 struct FlowScreens {
+    void (*start_ticks)();         // the 45 Hz count of a game's play and its credits
+    void (*stop_ticks)();
     void (*enter_menu)();          // the menu anew: tune, backdrop
     MenuChoice (*menu)(int& selected);
     int (*password)();             // the level typed, or -1

@@ -1,62 +1,20 @@
-// The two drawing pages, the flip, the graphics modes, the shared colours and
-// fonts. The flow's start-up opens the first mode and creates the pages;
-// every animated screen calls flip_page.
+// The two drawing pages, the flip and the graphics modes. The flow's
+// start-up opens the first mode and creates the pages; every animated
+// screen calls flip_page.
 #include "platform/screen.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "platform/desktop_window.h"
 #include "platform/lifecycle.h"
 #include "platform/pacing.h"
 #include "platform/present.h"
 
-const char* const VERSION_TEXT = "1.0 Beta";
-
 BITMAP* page_a = nullptr;
 BITMAP* page_b = nullptr;
 BITMAP* draw_page = nullptr;
-BITMAP* playfield_buffer = nullptr;
-BITMAP* playfield_backdrop = nullptr;
-BITMAP* panel_top = nullptr;
-BITMAP* panel_kinds = nullptr;
-int panel_kinds_y = 0;
-
-int col_red = 0;
-int col_green = 0;
-int col_black = 0;
-int col_white = 0;
-int col_peach = 0;
-
-FONT* font_primary = nullptr;
-FONT* font_secondary = nullptr;
-int font_primary_h = 0;
-int font_secondary_h = 0;
 
 std::atomic<bool> switch_in_pending{false};
-
-int col_frame_grey() { return makecol(195, 195, 195); }
-
-void print_text(BITMAP* target, FONT* f, int x, int y, int colour, const char* format, ...)
-{
-    char text[128];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    textout_ex(target, f, text, x, y, colour, -1);
-}
-
-void textout_fitting(BITMAP* target, FONT* f, const char* text, int x, int y, int colour,
-                     int max_w)
-{
-    char cut[128];
-    int n = std::min(snprintf(cut, sizeof cut, "%s", text), static_cast<int>(sizeof cut) - 1);
-    while (n > 0 && text_length(f, cut) > max_w)
-        cut[--n] = '\0';
-    textout_ex(target, f, cut, x, y, colour, -1);
-}
 
 // The game draws at the desktop's depth where it has true colour (15, 16,
 // 24 or 32 bits; 30 bits are drawn at 32 and shown by the library). On a
@@ -82,15 +40,6 @@ bool open_fallback_mode()
     return true;
 }
 
-void make_colours()
-{
-    col_red = makecol(255, 0, 0);
-    col_green = makecol(0, 255, 0);
-    col_black = makecol(0, 0, 0);
-    col_white = makecol(255, 255, 255);
-    col_peach = makecol(PEACH_RED, PEACH_GREEN, PEACH_BLUE);
-}
-
 // The pages are 640x480 system bitmaps at every scale: presenting copies
 // what changed to the screen. The failure's text is the one players know.
 void create_video_pages()
@@ -100,7 +49,6 @@ void create_video_pages()
     if (!page_a || !page_b || !start_presenting())
         exit_with_message("Unable to create two video memory pages\n");
     draw_page = page_a;
-    playfield_buffer = create_bitmap(PLAYFIELD_AREA.w, PLAYFIELD_AREA.h);
 }
 
 namespace {
@@ -154,8 +102,7 @@ void set_screen_mode(bool windowed)
 {
     if (page_a) destroy_bitmap(page_a);
     if (page_b) destroy_bitmap(page_b);
-    if (playfield_buffer) destroy_bitmap(playfield_buffer);
-    page_a = page_b = draw_page = playfield_buffer = nullptr;
+    page_a = page_b = draw_page = nullptr;
     stop_presenting();
 
     bool set = false;

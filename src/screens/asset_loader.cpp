@@ -10,6 +10,7 @@
 #include <jpgalleg.h>
 
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "platform/lifecycle.h"
 #include "store/datafile_seal.h"
 #include "store/plain_file.h"

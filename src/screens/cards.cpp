@@ -7,6 +7,7 @@
 #include "platform/key_input.h"
 #include "platform/lifecycle.h"
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "screens/play_screen.h"
 
 void show_level_card()

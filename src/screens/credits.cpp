@@ -3,6 +3,7 @@
 #include "screens/credits.h"
 
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "platform/lifecycle.h"
 #include "screens/asset_loader.h"
 #include "sound/audio.h"

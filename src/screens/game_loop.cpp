@@ -9,6 +9,7 @@
 #include "platform/lifecycle.h"
 #include "platform/pacing.h"
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "rules/tick.h"
 #include "rules/world.h"
 #include "screens/event_sounds.h"

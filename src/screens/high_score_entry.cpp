@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "platform/lifecycle.h"
 #include "screens/asset_loader.h"
 #include "store/high_scores.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "screens/asset_loader.h"
 #include "rules/level_flow.h"
 #include "rules/level_table.h"

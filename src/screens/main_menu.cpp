@@ -8,6 +8,7 @@
 #include "platform/pacing.h"
 #include "platform/present.h"
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "platform/lifecycle.h"
 #include "screens/asset_loader.h"
 #include "store/high_scores.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/screen.h"
+#include "screens/look.h"
 
 struct HighlightPulse {
     int red = PEACH_RED, green = PEACH_GREEN, blue = PEACH_BLUE;

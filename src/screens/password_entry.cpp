@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "platform/lifecycle.h"
 #include "screens/asset_loader.h"
 #include "platform/key_input.h"

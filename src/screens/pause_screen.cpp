@@ -5,11 +5,14 @@
 
 #include "platform/key_input.h"
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "sound/audio.h"
 
 // "PAUSED" stands over the frame on screen, the heads where they are. P
 // must be let go before a key goes on, so that the P that paused does not
 // end the pause; the key that goes on is latched by play as it resumes.
+// What the held P left in the buffer goes, but a key pressed as P came up
+// stays and ends the pause at once.
 void run_pause()
 {
     pause_music();
@@ -21,8 +24,11 @@ void run_pause()
                       PAUSE_HINT_Y, col_white, -1);
     flip_page();
     wait_for_key_release(KEY_P);
-    clear_keybuf();
-    wait_for_keypress_unless_closing();
+    bool other_key = false;
+    while (keypressed())
+        other_key = (readkey() >> 8) != KEY_P || other_key;
+    if (!other_key)
+        wait_for_keypress_unless_closing();
     clear_keybuf();
     resume_music();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/present.h"
 #include "platform/screen.h"
+#include "screens/look.h"
 
 #include "screens/asset_loader.h"
 #include "rules/kinds.h"
@@ -139,6 +140,7 @@ void hand_play_columns_to_presenting()
 
 void make_play_panels()
 {
+    playfield_buffer = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
     playfield_backdrop = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
     panel_kinds = create_bitmap(KINDS_PANEL.w, KINDS_PANEL.h);
     panel_top = create_bitmap(SCORE_PANEL.w, SCORE_PANEL.h);

@@ -5,7 +5,7 @@
 
 #include <allegro.h>
 
-#include "store/settings.h"
+#include "sound/volume.h"
 
 constexpr int EFFECT_LOG_SIZE = 16;
 constexpr int VOLUME_STEP = 5;

@@ -1,6 +1,6 @@
 // "settings.ini": a comment line, then one "key=value" line per setting.
 // Read once at start-up and written whole after each change, by
-// play/kept_settings; a file it could not read is left as it is.
+// store/kept_settings; a file it could not read is left as it is.
 #include "store/settings.h"
 
 #include <cerrno>

@@ -1,12 +1,13 @@
 // The player's settings kept between runs in "settings.ini" under
 // $XDG_CONFIG_HOME/dorvanel (~/.config/dorvanel): its lines, and the file's
-// reading and writing. play/kept_settings gathers and applies the values.
+// reading and writing. store/kept_settings gathers and applies the values.
 #pragma once
+
+#include "sound/volume.h"
 
 #include <cstddef>
 #include <string>
 
-constexpr int VOLUME_MAX = 255;                 // the sound library's loudest; volumes run 0 to this
 constexpr int SETTINGS_FILE_MAX_BYTES = 4096;   // a longer file is none of ours
 constexpr int SETTINGS_LINE_MAX_BYTES = 200;    // a longer line is none of ours
 extern const char* const SETTINGS_FILE;         // "settings.ini"

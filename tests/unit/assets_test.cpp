@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "platform/lifecycle.h"
 #include "rules/falling.h"
 #include "screens/asset_loader.h"

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "flow/game_flow.h"
 #include "platform/lifecycle.h"
 #include "sound/audio.h"

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "screens/asset_loader.h"
 #include "sound/audio.h"
 #include "test_support.h"

@@ -6,7 +6,8 @@
 
 #include "rules/level_table.h"
 #include "platform/screen.h"
-#include "platform/screen_regions.h"
+#include "screens/look.h"
+#include "screens/screen_regions.h"
 #include "screens/play_screen.h"
 #include "screens/asset_loader.h"
 #include "rules/shots.h"

@@ -18,6 +18,7 @@
 #include "platform/pacing.h"
 #include "platform/present.h"
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "platform/lifecycle.h"
 #include "screens/asset_loader.h"
 #include "screens/cards.h"
@@ -54,6 +55,7 @@ protected:
         font_secondary = font;
         font_secondary_h = text_height(font);
         img_muzzleflash = create_bitmap(10, 16);
+        playfield_buffer = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
         playfield_backdrop = create_bitmap(PLAYFIELD_W, PLAYFIELD_H);
         clear_to_color(playfield_backdrop, makecol(20, 20, 60));
         panel_top = create_bitmap(200, 45);

@@ -1239,13 +1239,22 @@ bool showing_pause(const Shot& s)
     return ink_match(s, text_ink(f, "PAUSED", x, PAUSE_TEXT_Y), Rgb{255, 255, 255}) > 0.99;
 }
 
+// "PASSWORD:" where the game-over screen puts it beside one of the regular
+// levels' passwords.
 bool showing_game_over(const Shot& s)
 {
+    static const char* const PASSWORDS[] = {"ONSET",  "MOLTERN", "7RAVN",   "PLIVEN",   "QUIBB",
+                                            "9FOX",   "TORLEK",  "MARVLEN", "SOLBERAN", "KINDRUP"};
     GameArt& art = GameArt::get();
     FONT* f = art.secondary;
-    int l1 = text_length(f, "PASSWORD:"), l2 = text_length(f, "ONSET");
-    return ink_match(s, text_ink(f, "PASSWORD:", (SCREEN_W_PX - l1 - l2) / 2, GAME_OVER_TOP + art.lose->h + 2),
-                     Rgb{255, 255, 255}) > 0.99;
+    int l1 = text_length(f, "PASSWORD:");
+    for (const char* password : PASSWORDS) {
+        int l2 = text_length(f, password);
+        if (ink_match(s, text_ink(f, "PASSWORD:", (SCREEN_W_PX - l1 - l2) / 2, GAME_OVER_TOP + art.lose->h + 2),
+                      Rgb{255, 255, 255}) > 0.99)
+            return true;
+    }
+    return false;
 }
 
 std::string read_text(const std::string& path)

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_regions.h"
+#include "screens/screen_regions.h"
 #include "virtual_display.h"
 
 struct Rgb {

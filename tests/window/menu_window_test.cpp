@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "screens/look.h"
 #include "screens/asset_loader.h"
 #include "screens/how_to_play.h"
 #include "harness.h"

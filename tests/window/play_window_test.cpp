@@ -211,21 +211,45 @@ TEST(PlayWindow, SSilencesTheSoundAndBringsItBack)
     EXPECT_EQ(game.wait_exit(), 0);
 }
 
+// The game-over screen names the password of the level lost: level 1's in
+// a new game, level 2's in a game begun with its password.
 TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
 {
     GameArt& art = GameArt::get();
-    for (bool press_enter : {true, false}) {
+    struct Case { bool press_enter; const char* typed; const char* password; } cases[] = {
+        {true, nullptr, "ONSET"}, {false, nullptr, "ONSET"}, {true, "moltern", "MOLTERN"},
+    };
+    for (const Case& c : cases) {
         GameRun game;
-        start_playing(game);
+        if (c.typed) {
+            game.start();
+            ASSERT_TRUE(game.wait_for_window());
+            game.tap("Down");
+            game.tap("Return");
+            game.wait_for_shot(
+                [&](const Shot& s) {
+                    return ink_match(s, text_ink(art.primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y),
+                                     PEACH) > 0.99;
+                },
+                "the password prompt");
+            game.type_text(c.typed);
+            game.tap("Return");
+            game.wait_for_shot([](const Shot& s) { return centred_ink(s, "LEVEL 02", 153, PEACH) > 0.99; },
+                               "the card of level 2");
+            game.wait_for_shot(in_play, "play to begin", 10000);
+        } else {
+            start_playing(game);
+        }
         Shot over = game.hold_until("Escape", showing_game_over, "the game-over screen");
         double over_from = now_ms();
-        if (press_enter) over.save_png("game-over");
+        if (c.press_enter && !c.typed) over.save_png("game-over");
         FONT* f = art.secondary;
         int y = GAME_OVER_TOP + art.lose->h + 2;
-        int l1 = text_length(f, "PASSWORD:"), l2 = text_length(f, "ONSET");
+        int l1 = text_length(f, "PASSWORD:"), l2 = text_length(f, c.password);
         EXPECT_GT(ink_match(over, text_ink(f, "PASSWORD:", (SCREEN_W_PX - l1 - l2) / 2, y), WHITE), 0.99);
-        EXPECT_GT(ink_match(over, text_ink(f, "ONSET", (SCREEN_W_PX + l1 - l2) / 2 + 3, y), GREEN), 0.99);
-        if (press_enter) {
+        EXPECT_GT(ink_match(over, text_ink(f, c.password, (SCREEN_W_PX + l1 - l2) / 2 + 3, y), GREEN), 0.99)
+            << c.password;
+        if (c.press_enter) {
             game.hold("Return", 80);
             EXPECT_TRUE(wait_for_menu(game, 2000)) << "after Enter";
         } else {
@@ -239,6 +263,25 @@ TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
         game.tap("Escape");
         EXPECT_EQ(game.wait_exit(), 0);
     }
+}
+
+// Esc ends the pause as any key does; held as long as a person holds a key
+// (150 ms, several ticks of play), it does not go on to end the game. A
+// second press does.
+TEST(PlayWindow, EscThatEndsThePauseDoesNotEndTheGame)
+{
+    GameRun game;
+    start_playing(game);
+    Shot paused = game.hold_until("p", showing_pause, "\"PAUSED\"");
+    game.hold("Escape", 150);
+    game.wait_for_shot(
+        [&](const Shot& s) { return differing_pixels(paused, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H) > 200; },
+        "play to go on after Esc");
+    EXPECT_GE(game.shows_for([](const Shot& s) { return !showing_game_over(s); }, 1500), 1500)
+        << "the game ended";
+    game.hold_until("Escape", showing_game_over, "the game-over screen");
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
 }
 
 // Hashes the playfield as the window shows it.

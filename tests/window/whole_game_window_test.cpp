@@ -11,7 +11,7 @@
 #include <string>
 
 #include "harness.h"
-#include "platform/screen_regions.h"
+#include "screens/screen_regions.h"
 
 namespace {
 
