@@ -10,6 +10,8 @@
 // pulsing highlight steps once a frame.
 constexpr int FRAME_REST_MS = 20;
 
+constexpr int64_t NS_PER_MS = 1000000;
+
 // The monotonic clock, in nanoseconds.
 int64_t monotonic_ns();
 // Sleeps until the monotonic clock reads `when`; returns at once if it has.

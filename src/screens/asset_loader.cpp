@@ -144,9 +144,11 @@ BITMAP* load_image_or_placeholder(const char* path)
     BITMAP* picture = load_bmp(path, nullptr);
     if (picture)
         return picture;
-    picture = create_bitmap(text_length(font, IMAGE_MISSING_TEXT) + 10, 100);
+    picture = create_bitmap(text_length(font, IMAGE_MISSING_TEXT) + 2 * PLACEHOLDER_MARGIN_PX,
+                            PLACEHOLDER_H);
     clear_to_color(picture, col_black);
-    textout_ex(picture, font, IMAGE_MISSING_TEXT, 5, 45, col_white, -1);
+    textout_ex(picture, font, IMAGE_MISSING_TEXT, PLACEHOLDER_MARGIN_PX, PLACEHOLDER_TEXT_Y, col_white,
+               -1);
     return picture;
 }
 

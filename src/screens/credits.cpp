@@ -68,6 +68,8 @@ void draw_credits_backdrop()
 
 void draw_credits_frame(const CreditsRoll& roll)
 {
+    if (roll.gone_x != NO_STRIP)
+        erase_strip(draw_page, roll.gone_x, roll.y);
     erase_strip(draw_page, roll.x, roll.y);
     erase_name_band(draw_page, roll);
     draw_rotated(draw_page, roll.picture, roll.x, roll.y, roll.angle);
@@ -88,7 +90,7 @@ void start_credits_roll(CreditsRoll& roll, int screen_w)
     roll.centre_steps = screen_w / 2 / CREDIT_STEP_PX;
 }
 
-void advance_credits_roll(CreditsRoll& roll, int screen_w, bool esc_held, BITMAP* page)
+void advance_credits_roll(CreditsRoll& roll, int screen_w, bool esc_held)
 {
     if (roll.step != roll.centre_steps && roll.x < screen_w) {
         roll.moving = true;
@@ -106,8 +108,7 @@ void advance_credits_roll(CreditsRoll& roll, int screen_w, bool esc_held, BITMAP
         }
     } else if (roll.k + 1 < CREDIT_CHARACTERS) {
         roll.k += 1;
-        if (page)
-            erase_strip(page, roll.x, roll.y);
+        roll.gone_x = roll.x;
         roll.picture = kind_pictures[roll.k].image;
         roll.x = -roll.picture->w;
         roll.angle = CREDIT_START_ANGLE;
@@ -129,7 +130,7 @@ void run_credits()
     start_credits_roll(roll, SCREEN_W_PX);
     while (!roll.done && !close_requested) {
         while (tick_counter > 0) {
-            advance_credits_roll(roll, SCREEN_W_PX, key[KEY_ESC], draw_page);
+            advance_credits_roll(roll, SCREEN_W_PX, key[KEY_ESC]);
             --tick_counter;
         }
         draw_credits_frame(roll);

@@ -34,8 +34,7 @@ void play_event_sounds(const TickEvents& events)
             stop_music();
             break;
         case EVENT_SOUND_SWITCHED:
-            toggle_sound();
-            keep_settings();
+            switch_sound_and_keep();
             break;
         default:
             break;

@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr int NAME_X = TABLE_NAME_X, SCORE_X = TABLE_SCORE_X, FIELD_H = 17;
-constexpr int CURSOR_W = 6;  // the block after the name, in pixels
+constexpr int NAME_X = TABLE_NAME_X, SCORE_X = TABLE_SCORE_X;
 
 int row_y(int i)
 {
@@ -50,10 +49,10 @@ void draw_table(int position)
 
 void draw_field(const char* name, int y)
 {
-    blit(img_background, draw_page, NAME_X, y, NAME_X, y, NAME_FIELD_W, FIELD_H);
+    blit(img_background, draw_page, NAME_X, y, NAME_X, y, NAME_FIELD_W, NAME_FIELD_H);
     textout_ex(draw_page, font_secondary, name, NAME_X, y, col_green, -1);
     int w = text_length(font_secondary, name);
-    rectfill(draw_page, NAME_X + w, y + 2, NAME_X + 5 + w, y + font_secondary_h - 4, col_green);
+    rectfill(draw_page, NAME_X + w, y + 2, NAME_X + TEXT_CURSOR_W - 1 + w, y + font_secondary_h - 4, col_green);
     flip_page();
 }
 
@@ -66,7 +65,7 @@ void add_name_char(char* name, int& length, int c)
     name[length] = static_cast<char>(c);
     name[length + 1] = '\0';
     // The name and its cursor stay inside the field that each frame erases.
-    if (text_length(font_secondary, name) + CURSOR_W > NAME_FIELD_W)
+    if (text_length(font_secondary, name) + TEXT_CURSOR_W > NAME_FIELD_W)
         name[length] = '\0';
     else
         ++length;

@@ -4,7 +4,6 @@
 #include "store/high_scores.h"
 
 constexpr int ENTRY_NAME_MAX_CHARS = 14;
-constexpr int NAME_FIELD_W = 150;  // pixels of font_secondary, in the entry and the table
 
 // Shows the table with the game's score at the position and takes the
 // player's name: returns the row to enter (with the window closing, the

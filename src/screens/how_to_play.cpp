@@ -21,15 +21,7 @@ const char* const HOW_TO_PLAY_HINT = "F1: how to play";
 
 namespace {
 
-// Two framed panels side by side under the page's title, a line at the foot.
-struct Panel {
-    int x, y, w, h;
-};
-constexpr Panel LEFT_PANEL{5, 28, 313, 426};
-constexpr Panel RIGHT_PANEL{322, 28, 313, 426};
 constexpr int PANEL_PAD_PX = 9;
-constexpr int TITLE_Y = 4;
-constexpr int FOOT_Y = 459;
 constexpr int KEY_COLUMN_W = 84;     // key names, then what they do
 constexpr int PICTURE_COLUMN_W = 40; // power-up pictures, then their text
 constexpr int GAP_PX = 7;            // between sections
@@ -61,10 +53,10 @@ const KeyLine MENU_KEYS[] = {
     {"F1", "this page"},
 };
 
-int column_x(const Panel& p) { return p.x + PANEL_PAD_PX; }
-int column_y(const Panel& p) { return p.y + PANEL_PAD_PX - 2; }
-int column_w(const Panel& p) { return p.w - 2 * PANEL_PAD_PX; }
-int column_end(const Panel& p) { return p.y + p.h - 2; }
+int column_x(const ScreenRect& p) { return p.x + PANEL_PAD_PX; }
+int column_y(const ScreenRect& p) { return p.y + PANEL_PAD_PX - 2; }
+int column_w(const ScreenRect& p) { return p.w - 2 * PANEL_PAD_PX; }
+int column_end(const ScreenRect& p) { return p.y + p.h - 2; }
 
 int line_h()
 {
@@ -98,7 +90,7 @@ int draw_wrapped(BITMAP* target, const std::string& text, int x, int y, int w, i
 }
 
 // The background under a 50 % black veil, framed as the play screen's panels.
-void draw_panel(BITMAP* target, const Panel& p)
+void draw_panel(BITMAP* target, const ScreenRect& p)
 {
     set_trans_blender(255, 255, 255, 128);
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
@@ -219,16 +211,16 @@ void draw_how_to_play_hint(BITMAP* target)
 bool draw_how_to_play(BITMAP* target)
 {
     blit(img_background, target, 0, 0, 0, 0, img_background->w, img_background->h);
-    textout_centre_ex(target, font_primary, "How to play", target->w / 2, TITLE_Y, col_peach, -1);
-    draw_panel(target, LEFT_PANEL);
-    draw_panel(target, RIGHT_PANEL);
-    int left_bottom = draw_left_column(target, column_x(LEFT_PANEL), column_y(LEFT_PANEL),
-                                       column_w(LEFT_PANEL));
-    int right_bottom = draw_right_column(target, column_x(RIGHT_PANEL), column_y(RIGHT_PANEL),
-                                         column_w(RIGHT_PANEL));
-    textout_centre_ex(target, font_secondary, "Any key: back to the menu", target->w / 2, FOOT_Y,
+    textout_centre_ex(target, font_primary, "How to play", target->w / 2, HELP_TITLE_Y, col_peach, -1);
+    draw_panel(target, HELP_LEFT_PANEL);
+    draw_panel(target, HELP_RIGHT_PANEL);
+    int left_bottom = draw_left_column(target, column_x(HELP_LEFT_PANEL), column_y(HELP_LEFT_PANEL),
+                                       column_w(HELP_LEFT_PANEL));
+    int right_bottom = draw_right_column(target, column_x(HELP_RIGHT_PANEL), column_y(HELP_RIGHT_PANEL),
+                                         column_w(HELP_RIGHT_PANEL));
+    textout_centre_ex(target, font_secondary, "Any key: back to the menu", target->w / 2, HELP_FOOT_Y,
                       col_peach, -1);
-    return left_bottom <= column_end(LEFT_PANEL) && right_bottom <= column_end(RIGHT_PANEL);
+    return left_bottom <= column_end(HELP_LEFT_PANEL) && right_bottom <= column_end(HELP_RIGHT_PANEL);
 }
 
 void show_how_to_play()

@@ -104,8 +104,8 @@ void draw_save_failure()
 {
     const char* failure = high_score_save_failure();
     if (failure[0])
-        textout_fitting(draw_page, font, failure, SAVE_FAILURE_X, SAVE_FAILURE_Y, col_red,
-                        SAVE_FAILURE_W);
+        textout_fitting(draw_page, font, failure, SAVE_FAILURE_LINE.x, SAVE_FAILURE_LINE.y, col_red,
+                        SAVE_FAILURE_LINE.w);
 }
 
 // Shows the table until any key, then wipes it from the page it is on.
@@ -137,7 +137,7 @@ void draw_menu_backdrop()
     blit(img_background, page_a, 0, 0, 0, 0, img_background->w, img_background->h);
     masked_blit(img_title, page_a, 0, 0, (SCREEN_W_PX - img_title->w) / 2, 0,
                 img_title->w, img_title->h);
-    textprintf_right_ex(page_a, font_secondary, SCREEN_W_PX - 10, SCREEN_H_PX - 17, col_white,
+    textprintf_right_ex(page_a, font_secondary, VERSION_RIGHT_X, VERSION_Y, col_white,
                         -1, "Ver. %s", VERSION_TEXT);
     blit(page_a, page_b, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
@@ -194,8 +194,7 @@ MenuChoice run_main_menu(int& selected)
         case KEY_ENTER:
             return static_cast<MenuChoice>(selected);
         case KEY_S:
-            toggle_sound();
-            keep_settings();
+            switch_sound_and_keep();
             break;
         case KEY_F1:
             return MENU_HELP;

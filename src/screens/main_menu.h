@@ -2,13 +2,16 @@
 // the high-score table view.
 #pragma once
 
+#include "platform/pacing.h"
 #include "platform/screen.h"
+
+constexpr int PULSE_PERIOD_MS = 1600;  // one dark-and-bright cycle of the highlight
 #include "screens/look.h"
 
 struct HighlightPulse {
     int red = PEACH_RED, green = PEACH_GREEN, blue = PEACH_BLUE;
     int frame = 0;
-    int period = 80;  // frames per dark-and-bright cycle
+    int period = PULSE_PERIOD_MS / FRAME_REST_MS;  // frames per dark-and-bright cycle
     float red_step = 0, green_step = 0, blue_step = 0;
 };
 
@@ -47,8 +50,6 @@ void draw_menu_backdrop();
 // The table's header and the line under it on draw_page; the name entry
 // shares this layout.
 void draw_high_score_header();
-// Under the table's rows, in the built-in font: why the table was not saved.
-constexpr int SAVE_FAILURE_X = 20, SAVE_FAILURE_Y = 440, SAVE_FAILURE_W = 600;
 // One line under the table, only while the last save failed: why.
 void draw_save_failure();
 // Shows the table over the menu's backdrop until any key, with the line

@@ -35,7 +35,7 @@ void draw_bar(int volume, int y)
 // clock time (monotonic, in nanoseconds).
 char scale_refusal[64] = "";
 int64_t scale_refusal_until_ns = 0;
-constexpr int64_t SCALE_REFUSAL_NS = 2500000000LL;  // two and a half seconds
+constexpr int SCALE_REFUSAL_MS = 2500;
 
 // The display mode in words, the chosen one framed as well as green.
 void draw_display_choice(int y)
@@ -106,7 +106,7 @@ void choose_scale(int k)
 {
     if (!window_scale_fits(k)) {
         snprintf(scale_refusal, sizeof scale_refusal, "%dx does not fit this desktop", k);
-        scale_refusal_until_ns = monotonic_ns() + SCALE_REFUSAL_NS;
+        scale_refusal_until_ns = monotonic_ns() + SCALE_REFUSAL_MS * NS_PER_MS;
         return;
     }
     scale_refusal[0] = '\0';

@@ -25,7 +25,7 @@ void draw_prompt(const char* text)
     textout_ex(draw_page, font_primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y, col_peach, -1);
     textout_ex(draw_page, font_secondary, text, PASSWORD_TEXT_X, PASSWORD_TEXT_Y, col_white, -1);
     int w = text_length(font_secondary, text);
-    rectfill(draw_page, PASSWORD_TEXT_X + w, PASSWORD_TEXT_Y + 2, PASSWORD_TEXT_X + 7 + w,
+    rectfill(draw_page, PASSWORD_TEXT_X + w, PASSWORD_TEXT_Y + 2, PASSWORD_TEXT_X + TEXT_CURSOR_W - 1 + w,
              PASSWORD_TEXT_Y - 2 + font_secondary_h, col_white);
     flip_page();
 }

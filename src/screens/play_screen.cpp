@@ -35,8 +35,9 @@ void compose_playfield()
     int sx = static_cast<int>(world.skewer.x);
     int sy = static_cast<int>(world.skewer.y);
     if (world.skewer.mode == SKEWER_GUN && world.skewer.gun_cooldown % 4 > 0) {
-        draw_sprite(field, skewer_picture(), sx, sy + 2);  // the gun recoils
-        draw_sprite(field, img_muzzleflash, sx + world.skewer.w / 2 - 5, sy - img_muzzleflash->h);
+        draw_sprite(field, skewer_picture(), sx, sy + GUN_RECOIL_PX);
+        draw_sprite(field, img_muzzleflash, sx + world.skewer.w / 2 - MUZZLE_HALF_W_PX,
+                    sy - img_muzzleflash->h);
     } else {
         draw_sprite(field, skewer_picture(), sx, sy);
     }

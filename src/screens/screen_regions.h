@@ -118,6 +118,37 @@ constexpr int CARD_PREVIEWS_PER_ROW = 3;
 constexpr int CARD_PREVIEW_FIRST_Y = 177;  // plus two lines of the card's font
 constexpr int CARD_PREVIEW_ROW_SPACING_PX = 50;
 
+// The block cursor after a text being typed (the password, a name).
+constexpr int TEXT_CURSOR_W = 6;
+// The name entry's field: as wide as the table's names, one line high.
+constexpr int NAME_FIELD_W = 150;
+constexpr int NAME_FIELD_H = 17;
+// The table's line saying why it was not saved, under its rows, in the
+// built-in font.
+constexpr ScreenRect SAVE_FAILURE_LINE{20, 440, 600, 8};
+// The version, right-aligned at the menu's foot.
+constexpr int VERSION_RIGHT_X = SCREEN_W_PX - 10;
+constexpr int VERSION_Y = SCREEN_H_PX - 17;
+
+// The how-to-play page: two framed panels side by side under its title, a
+// line at its foot.
+constexpr ScreenRect HELP_LEFT_PANEL{5, 28, 313, 426};
+constexpr ScreenRect HELP_RIGHT_PANEL{322, 28, 313, 426};
+constexpr int HELP_TITLE_Y = 4;
+constexpr int HELP_FOOT_Y = 459;
+
+// Play's gun: it recoils this far as it fires, its muzzle flash centred
+// over it (the flash is twice this wide).
+constexpr int GUN_RECOIL_PX = 2;
+constexpr int MUZZLE_HALF_W_PX = 5;
+
+// The box that stands in for a missing picture: its text this far in.
+constexpr int PLACEHOLDER_MARGIN_PX = 5;
+constexpr int PLACEHOLDER_TEXT_Y = 45;
+constexpr int PLACEHOLDER_H = 100;
+
+// The credits' characters roll along this row.
+constexpr int CREDIT_Y = 165;
 // The credits: the banner at the top, two lines under it, three at the foot.
 constexpr int CREDITS_BANNER_Y = 25;
 constexpr int CREDITS_LINE_SPACING_PX = 15;

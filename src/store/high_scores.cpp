@@ -39,7 +39,6 @@ constexpr int MAX_TABLE_LINES = 1000;  // a longer file is no table of ours
 constexpr int LOCK_WAIT_MS = 1200;     // the longest wait for another program's lock
 constexpr int LEAVING_LOCK_WAIT_MS = 600;  // the same for the last save of a game closed or stopped
 constexpr int LOCK_RETRY_MS = 5;       // a held lock is tried again this often
-constexpr int64_t NS_PER_MS = 1000000;
 const char BYTE_ORDER_MARK[] = "\xef\xbb\xbf";  // UTF-8's, which some editors put first
 
 // Reads one line, keeping its first 49 characters; the rest of a longer

@@ -36,6 +36,12 @@ GameSettings current_settings()
     return now;
 }
 
+void switch_sound_and_keep()
+{
+    toggle_sound();
+    keep_settings();
+}
+
 void keep_settings()
 {
     if (settings_loaded)

@@ -13,3 +13,5 @@ void restore_kept_sound();
 GameSettings current_settings();
 // Saves the settings in force, in a run that loaded them.
 void keep_settings();
+// The S key, in the menu and in play: sound and music off or on, kept.
+void switch_sound_and_keep();

@@ -21,7 +21,7 @@ TEST_F(Falling, HeadSpawnsEveryIntervalAndALostAttemptWaitsAFullInterval)
     EXPECT_GE(world.falling[0].speed, 1.4f);
     EXPECT_LE(world.falling[0].speed, 3.4f);
 
-    for (int i = 0; i < HEAD_SLOTS; ++i) place(i, 0, 100, 10);
+    for (int i = 0; i < HEAD_SLOTS; ++i) place(i, BIMBOM_KIND, 100, 10);
     int left_before = world.current_level.rows[0].left + world.current_level.rows[1].left;
     for (int t = 0; t < 45; ++t) {
         for (int i = 0; i < HEAD_SLOTS; ++i) world.falling[i].y = 10;
@@ -59,7 +59,7 @@ TEST_F(Falling, ObjectAt460MovesOnceMoreAndLeavesOnTheNextTick)
 {
     hold_spawning();
     world.skewer.x = 255;
-    place(0, 0, 0, 460, 2);
+    place(0, BIMBOM_KIND, 0, 460, 2);
     world_tick();
     EXPECT_TRUE(world.falling[0].active);
     EXPECT_EQ(world.falling[0].y, 462);
@@ -83,7 +83,7 @@ TEST_F(Falling, FallOutRuleWarnsOnTheLastSpareHeadAndLosesAfterIt)
         world.current_level.rows[0].left = c.left;
         for (size_t miss = 0; miss < c.after_miss.size(); ++miss) {
             --world.current_level.rows[0].left;  // spawned ...
-            place(0, 0, 0, 461);           // ... and falling out
+            place(0, BIMBOM_KIND, 0, 461);           // ... and falling out
             world_tick();
             EXPECT_EQ(world.row_state[0], c.after_miss[miss]) << c.left << " miss " << miss + 1;
         }
@@ -113,7 +113,7 @@ TEST_F(Falling, LevelEndsWhenTheLastHeadLeavesEvenWithAPowerUpFalling)
     hold_spawning();
     for (int r = 0; r < world.current_level.row_count; ++r) world.current_level.rows[r].left = 0;
     world.skewer.x = 255;
-    place(0, 0, 0, 461);
+    place(0, BIMBOM_KIND, 0, 461);
     place(POWERUP_SLOT, POINTS_KIND, 0, 100, 3);
     world_tick();
     EXPECT_EQ(world.level_end_counter, 1);
@@ -126,7 +126,7 @@ TEST_F(Falling, LevelEndScoresTheSkewerWithBursts)
     world.current_level.rows[1].left = 0;
     world.skewered_count = 2;
     for (int i = 0; i < 2; ++i) {
-        reset_object(world.skewered[i], &kinds[0]);
+        reset_object(world.skewered[i], &kinds[BIMBOM_KIND]);
         world.skewered[i].active = true;
     }
     check_level_end();

@@ -55,8 +55,8 @@ TEST_F(LevelFlow, StartResetsTheLevelAndScoresHeadsLeftOnTheSkewer)
 {
     world.row_dead[0] = 4;
     world.row_state[0] = ROW_LOST;
-    place(3, 0, 10, 10);
-    reset_object(world.skewered[0], &kinds[0]);
+    place(3, BIMBOM_KIND, 10, 10);
+    reset_object(world.skewered[0], &kinds[BIMBOM_KIND]);
     world.skewered[0].active = true;
     world.skewered_count = 1;
     world.bursts[2].remaining = 5;

@@ -63,7 +63,7 @@ TEST_F(Shots, ShootingThePowerUpGivesPointsButNoEffect)
 
 TEST_F(Shots, DestroyObjectCountsBurstsAndScoresAsAsked)
 {
-    FallingObject& head = place(0, 0, 50.7f, 120.9f);
+    FallingObject& head = place(0, BIMBOM_KIND, 50.7f, 120.9f);
     destroy_object(head, KILL_SHOT);
     EXPECT_EQ(world.row_dead[0], 1);
     EXPECT_EQ(world.score, 3);
@@ -74,7 +74,7 @@ TEST_F(Shots, DestroyObjectCountsBurstsAndScoresAsAsked)
     EXPECT_EQ(count_events(EVENT_SCORED), 1);
 
     world.events = TickEvents{};
-    destroy_object(place(1, 1, 10, 10), KILL_TIME_UP);
+    destroy_object(place(1, ZORNA_KIND, 10, 10), KILL_TIME_UP);
     EXPECT_EQ(world.score, 3);
     EXPECT_EQ(world.row_dead[1], 1);
     EXPECT_EQ(world.bursts[4].remaining, 10);
@@ -130,7 +130,7 @@ TEST_F(Shots, MachineGunCashesInTheSkewerFirst)
 {
     set_skewer_mode(SKEWER_NORMAL, "");
     for (int i = 0; i < 2; ++i) {
-        reset_object(world.skewered[i], &kinds[0]);
+        reset_object(world.skewered[i], &kinds[BIMBOM_KIND]);
         world.skewered[i].active = true;
     }
     world.skewered_count = 2;

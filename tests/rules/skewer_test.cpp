@@ -15,7 +15,7 @@ TEST_F(Skewering, TipTouchesBetweenTheBottomAndTheTopThird)
 {
     // Head 36x40 at x 100: left 100, right 136; y 50: top 49 + 13 = 62, bottom 90.
     FallingObject head;
-    reset_object(head, &kinds[0]);
+    reset_object(head, &kinds[BIMBOM_KIND]);
     head.active = true;
     head.x = 100.0f;
     head.y = 50.0f;
@@ -37,7 +37,7 @@ TEST_F(Skewering, CaughtHeadCountsWaitsAtTheTipThenSlidesToRest)
     skewer_tip(px, py);
     EXPECT_EQ(px, 120);
     EXPECT_EQ(py, 315);
-    place(0, 1, 102, static_cast<float>(py - HEAD_H), 1.0f);
+    place(0, ZORNA_KIND, 102, static_cast<float>(py - HEAD_H), 1.0f);
     world_tick();  // the bottom reaches the tip line: caught, and held for 15 ticks
     ASSERT_EQ(world.skewered_count, 1);
     EXPECT_FALSE(world.falling[0].active);
@@ -82,13 +82,13 @@ TEST_F(Skewering, FourthHeadFillsTheSkewerWithBothSoundsAndFourBursts)
     hold_spawning();
     world.skewer.x = 100;
     for (int i = 0; i < 3; ++i) {
-        reset_object(world.skewered[i], &kinds[2]);
+        reset_object(world.skewered[i], &kinds[ULMAR_KIND]);
         world.skewered[i].active = true;
         world.skewered[i].x = 100;
         world.skewered[i].y = 200.0f + 40 * i;
     }
     world.skewered_count = 3;
-    FallingObject& head = place(0, 2, 102, 270, 0);
+    FallingObject& head = place(0, ULMAR_KIND, 102, 270, 0);
     catch_object(head);
     EXPECT_EQ(world.score, 81);
     EXPECT_EQ(world.skewered_count, 0);
@@ -135,7 +135,7 @@ TEST_F(Skewering, NothingIsCaughtWhileTheGunIsOut)
     set_skewer_mode(SKEWER_GUN, "Machine Gun");
     int px, py;
     skewer_tip(px, py);
-    place(0, 0, static_cast<float>(px - 10), static_cast<float>(py - 30), 2.0f);
+    place(0, BIMBOM_KIND, static_cast<float>(px - 10), static_cast<float>(py - 30), 2.0f);
     for (int t = 0; t < 100; ++t) world_tick();
     EXPECT_EQ(world.skewered_count, 0);
     EXPECT_FALSE(world.falling[0].active);  // it fell out

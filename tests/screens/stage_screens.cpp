@@ -96,10 +96,10 @@ void stage_play()
     world.score = 214;
     const int on_skewer[] = {3, 3, 4};
     skewer_heads(on_skewer, 3);
-    put(0, 3, 30, 60);
-    put(1, 5, 220, 180);
-    put(2, 4, 60, 300);
-    put(POWERUP_SLOT, 12, 170, 40);
+    put(0, ERKOT_KIND, 30, 60);
+    put(1, DRAVI_KIND, 220, 180);
+    put(2, PELTO_KIND, 60, 300);
+    put(POWERUP_SLOT, SPEED_UP_KIND, 170, 40);
     world.row_dead[0] = 5;
     world.row_dead[2] = 10;
     world.row_state[2] = ROW_MET;

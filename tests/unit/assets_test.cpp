@@ -196,9 +196,9 @@ protected:
 TEST_F(HeadNames, LaterLinesWinAndOtherNumbersAreIgnored)
 {
     apply("2=First\n2=Second\n12=Twelve\n0=Zero\n9=Nine\n3 =Blank\n-1=Neg\n 4=Lead\n");
-    EXPECT_STREQ(kinds[1].name, "Second");
-    EXPECT_STREQ(kinds[2].name, "kind2");
-    EXPECT_STREQ(kinds[3].name, "Lead");
+    EXPECT_STREQ(kinds[ZORNA_KIND].name, "Second");
+    EXPECT_STREQ(kinds[ULMAR_KIND].name, "kind2");
+    EXPECT_STREQ(kinds[ERKOT_KIND].name, "Lead");
     for (int i = HEAD_COUNT; i < KIND_COUNT; ++i)
         EXPECT_STREQ(kinds[i].name, ("kind" + std::to_string(i)).c_str());
 }
@@ -206,28 +206,28 @@ TEST_F(HeadNames, LaterLinesWinAndOtherNumbersAreIgnored)
 TEST_F(HeadNames, CrLfLinesGiveTheSameNames)
 {
     apply("1=Alpha\r\n8=Omega two\r\n");
-    EXPECT_STREQ(kinds[0].name, "Alpha");
-    EXPECT_STREQ(kinds[7].name, "Omega");
+    EXPECT_STREQ(kinds[BIMBOM_KIND].name, "Alpha");
+    EXPECT_STREQ(kinds[MUNDEL_KIND].name, "Omega");
 }
 
 TEST_F(HeadNames, LongLineIsReadInPiecesOf23)
 {
     apply("5=" + std::string(30, 'L') + "\n6=" + "Six\n");
-    EXPECT_STREQ(kinds[4].name, std::string(21, 'L').c_str());
-    EXPECT_STREQ(kinds[5].name, "Six");
+    EXPECT_STREQ(kinds[PELTO_KIND].name, std::string(21, 'L').c_str());
+    EXPECT_STREQ(kinds[DRAVI_KIND].name, "Six");
 }
 
 TEST_F(HeadNames, NamesEndAtTheirFirstUnprintableByte)
 {
     apply(std::string("1=Ok\x02rest\n2=\x7f\n"));
-    EXPECT_STREQ(kinds[0].name, "Ok");
-    EXPECT_STREQ(kinds[1].name, "kind1");
+    EXPECT_STREQ(kinds[BIMBOM_KIND].name, "Ok");
+    EXPECT_STREQ(kinds[ZORNA_KIND].name, "kind1");
 }
 
 TEST_F(HeadNames, MissingFileChangesNothing)
 {
     apply_head_names((dir + "/absent.ini").c_str());
-    EXPECT_STREQ(kinds[0].name, "kind0");
+    EXPECT_STREQ(kinds[BIMBOM_KIND].name, "kind0");
 }
 
 }  // namespace

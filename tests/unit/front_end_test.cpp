@@ -117,7 +117,7 @@ int ticks_until(CreditsRoll& roll, int k)
 {
     int ticks = 0;
     while (roll.k < k && !roll.goodbye) {
-        advance_credits_roll(roll, 640, false, nullptr);
+        advance_credits_roll(roll, 640, false);
         ++ticks;
     }
     return ticks;
@@ -136,7 +136,7 @@ TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
     int ticks = 0;
     bool saw_same_picture_leaving = false;
     while (!roll.goodbye) {
-        advance_credits_roll(roll, 640, false, nullptr);
+        advance_credits_roll(roll, 640, false);
         ++ticks;
         if (roll.step > 80) saw_same_picture_leaving = roll.picture == kind_pictures[SKARVEL_KIND].image;
     }
@@ -144,7 +144,7 @@ TEST_F(Credits, EachCharacterRollsInHoldsAndRollsOutThenTheGoodbye)
     EXPECT_EQ(ticks, 80 + 90 + (320 + kind_pictures[SKARVEL_KIND].image->w + 3) / 4 + 1) << "Skarvel's roll";
     int goodbye = 1;
     while (!roll.done) {
-        advance_credits_roll(roll, 640, false, nullptr);
+        advance_credits_roll(roll, 640, false);
         ++goodbye;
     }
     EXPECT_EQ(goodbye, GOODBYE_TICKS);
@@ -154,13 +154,13 @@ TEST_F(Credits, HeadsLeaveSkeweredAndPimmetLeavesAsItCame)
 {
     CreditsRoll roll;
     start_credits_roll(roll, 640);
-    for (int t = 0; t < 80 + 90; ++t) advance_credits_roll(roll, 640, false, nullptr);
+    for (int t = 0; t < 80 + 90; ++t) advance_credits_roll(roll, 640, false);
     EXPECT_EQ(roll.picture, kind_pictures[BIMBOM_KIND].image_alt);
     EXPECT_TRUE(roll.moving);
     ticks_until(roll, 8);
-    for (int t = 0; t < 80 + 89; ++t) advance_credits_roll(roll, 640, false, nullptr);
+    for (int t = 0; t < 80 + 89; ++t) advance_credits_roll(roll, 640, false);
     EXPECT_FALSE(roll.moving);
-    advance_credits_roll(roll, 640, false, nullptr);
+    advance_credits_roll(roll, 640, false);
     EXPECT_EQ(roll.picture, kind_pictures[PIMMET_KIND].image);
     EXPECT_EQ(roll.hold, 0);
 }
@@ -169,9 +169,9 @@ TEST_F(Credits, EscEndsTheRoll)
 {
     CreditsRoll roll;
     start_credits_roll(roll, 640);
-    advance_credits_roll(roll, 640, false, nullptr);
+    advance_credits_roll(roll, 640, false);
     EXPECT_FALSE(roll.done);
-    advance_credits_roll(roll, 640, true, nullptr);
+    advance_credits_roll(roll, 640, true);
     EXPECT_TRUE(roll.done);
 }
 

@@ -267,7 +267,7 @@ TEST_F(VideoPages, RegainingTheDisplayRedrawsTheStaticLayoutOfTheScreenItIsOn)
 TEST_F(VideoPages, CreditsShowANameWithAPercentSignAsWritten)
 {
     const char* name = "50%s%d%%";
-    snprintf(kinds[0].name, KIND_NAME_SIZE, "%s", name);
+    snprintf(kinds[BIMBOM_KIND].name, KIND_NAME_SIZE, "%s", name);
     CreditsRoll roll;
     start_credits_roll(roll, 640);
     roll.x = 300;
@@ -306,8 +306,8 @@ TEST_F(VideoPages, CreditsShowANameWithAPercentSignAsWritten)
 TEST_F(VideoPages, CreditsLeaveNothingOfAWideNameBehind)
 {
     char saved[KIND_NAME_SIZE];
-    snprintf(saved, sizeof saved, "%s", kinds[0].name);
-    snprintf(kinds[0].name, KIND_NAME_SIZE, "%s", std::string(21, 'W').c_str());
+    snprintf(saved, sizeof saved, "%s", kinds[BIMBOM_KIND].name);
+    snprintf(kinds[BIMBOM_KIND].name, KIND_NAME_SIZE, "%s", std::string(21, 'W').c_str());
     img_win = create_bitmap(200, 100);
     clear_to_color(img_win, makecol(255, 0, 255));
     draw_credits_backdrop();
@@ -316,7 +316,7 @@ TEST_F(VideoPages, CreditsLeaveNothingOfAWideNameBehind)
     bool shown = false;
     int frames_after = 0;
     while (frames_after < 4) {  // two more frames on each page after the next comes on
-        for (int t = 0; t < 2; ++t) advance_credits_roll(roll, 640, false, draw_page);
+        for (int t = 0; t < 2; ++t) advance_credits_roll(roll, 640, false);
         draw_credits_frame(roll);
         shown = shown || !roll.moving;
         if (roll.k == 1) ++frames_after;
@@ -329,7 +329,7 @@ TEST_F(VideoPages, CreditsLeaveNothingOfAWideNameBehind)
             for (int x = 0; x < 640; ++x) left_behind += getpixel(page, x, y) == col_white;
         EXPECT_EQ(left_behind, 0) << (page == page_a ? "page a" : "page b");
     }
-    snprintf(kinds[0].name, KIND_NAME_SIZE, "%s", saved);
+    snprintf(kinds[BIMBOM_KIND].name, KIND_NAME_SIZE, "%s", saved);
     destroy_bitmap(img_win);
     img_win = nullptr;
 }

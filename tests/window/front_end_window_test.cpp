@@ -59,9 +59,9 @@ bool prompt_ends_with(const Shot& s, const char* text)
     if (ink_match(s, text_ink(f, text, PASSWORD_TEXT_X, PASSWORD_TEXT_Y), WHITE) < 0.99) return false;
     int cursor = 335 + text_length(f, text);
     for (int y = 223; y < 219 + text_height(f); ++y) {
-        for (int x = cursor; x <= cursor + 7; ++x)
+        for (int x = cursor; x <= cursor + 5; ++x)  // the cursor is 6 pixels wide
             if (!(s.at(x, y) == WHITE)) return false;
-        for (int x = cursor + 8; x < cursor + 38; ++x)
+        for (int x = cursor + 6; x < cursor + 38; ++x)
             if (!(s.at(x, y) == pixel_of(art.background, x, y))) return false;
     }
     return true;
