@@ -107,7 +107,7 @@ void BM_DrawPlayScreen(benchmark::State& state)
     busy_playfield();
     set_skewer_mode(SKEWER_FAST, kinds[SPEED_UP_KIND].name);
     draw_play_frame();
-    for (auto _ : state) show_play_frame();
+    for (auto _ : state) draw_play_screen();
 }
 BENCHMARK(BM_DrawPlayScreen)->Unit(benchmark::kMicrosecond);
 

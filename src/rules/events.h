@@ -9,6 +9,7 @@ enum EventType {
     EVENT_KILLED,          // kind destroyed; value: a KillCause
     EVENT_SHOT,            // the gun fired
     EVENT_BOMB,            // a smart bomb went off
+    EVENT_BURST,           // kind: a picture began to break apart at (x, y)
     EVENT_ROW_CHANGED,     // row: a quota row's index; value: its RowState now
     EVENT_EFFECT_BEGUN,    // value: the skewer's SkewerMode
     EVENT_EFFECT_ENDED,

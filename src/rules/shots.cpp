@@ -45,6 +45,7 @@ void start_burst(Burst& burst, int x, int y, const ObjectKind* kind, bool skewer
     burst.duration = ticks;
     burst.kind = kind;
     burst.skewered = skewered;
+    note_event(EVENT_BURST, kind_index(kind), 0, 0, x, y);
 }
 
 bool burst_active(const Burst& burst)

@@ -1,5 +1,5 @@
-// The credits screen, paced by the 45 Hz tick counter that the game loop
-// leaves installed while it runs.
+// The credits screen, paced by the 45 Hz tick counter, which the flow keeps
+// counting from a game's start until after its credits.
 #include "screens/credits.h"
 
 #include "platform/screen.h"

@@ -56,7 +56,7 @@ void stop_tick_timer()
     tick_counter = 0;
 }
 
-void show_play_frame()
+void draw_play_screen()
 {
     draw_play_layers();
     if (white_frame_shown_ns != 0)
@@ -134,11 +134,14 @@ PlayEnd run_game_loop()
         // A frame only after ticks ran, or to redraw a regained display: one
         // without would show nothing new. Only frames of play are counted.
         if (redraw || batch > 0)
-            show_play_frame();
+            draw_play_screen();
         if (batch > 0)
             note_frame_shown();
         wait_for_count(phase, tick_counter);
     }
     end_play_stats();
+    // White frames not shown when play ends are not owed to the next screen.
+    if (end != PLAY_PAUSED)
+        bomb_flash = 0;
     return close_requested ? PLAY_CLOSED : static_cast<PlayEnd>(end);
 }

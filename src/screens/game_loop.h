@@ -30,7 +30,7 @@ void start_tick_timer();
 void stop_tick_timer();
 // One frame of play: its layers drawn, then shown at once; a white frame of
 // the bomb's flash stays up 20 ms at least, and counts as shown.
-void show_play_frame();
+void draw_play_screen();
 // The end of play a tick's events call for, or -1 while play goes on.
 int play_end_of(const TickEvents& events);
 // Plays the level set up from where it stands until it ends or pauses.

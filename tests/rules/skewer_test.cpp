@@ -95,9 +95,12 @@ TEST_F(Skewering, FourthHeadFillsTheSkewerWithBothSoundsAndFourBursts)
     ASSERT_GE(world.events.count, 3);
     EXPECT_EQ(world.events.list[0].type, EVENT_CAUGHT);
     EXPECT_EQ(world.events.list[1].type, EVENT_SKEWER_FILLED);
-    EXPECT_EQ(world.events.list[2].type, EVENT_SCORED);
-    EXPECT_EQ(world.events.list[2].value, 81);
-    EXPECT_EQ(world.events.list[2].row, 4);  // the run's length
+    EXPECT_EQ(count_events(EVENT_BURST), 4);
+    ASSERT_EQ(count_events(EVENT_SCORED), 1);
+    const Event& scored = world.events.list[world.events.count - 1];
+    EXPECT_EQ(scored.type, EVENT_SCORED);
+    EXPECT_EQ(scored.value, 81);
+    EXPECT_EQ(scored.row, 4);  // the run's length
     for (int b = 0; b < 4; ++b) {
         EXPECT_EQ(world.bursts[b].remaining, 15) << b;
         EXPECT_EQ(world.bursts[b].kind, &kinds[ULMAR_KIND]) << b;

@@ -105,13 +105,13 @@ void stage_play()
     world.row_state[2] = ROW_MET;
     world.current_level.rows[0].left = 4;
     set_skewer_mode(SKEWER_FAST, kinds[SPEED_UP_KIND].name);
-    for (int page = 0; page < 2; ++page) show_play_frame();
+    for (int page = 0; page < 2; ++page) draw_play_screen();
     capture("play-full-skewer-powerup");
 
     world.skewered_count = 0;
     set_skewer_mode(SKEWER_GUN, kinds[MACHINE_GUN_KIND].name);
     world.skewer.gun_cooldown = 11;
-    for (int page = 0; page < 2; ++page) show_play_frame();
+    for (int page = 0; page < 2; ++page) draw_play_screen();
     capture("play-gun-firing");
 
     world.skewer.gun_cooldown = 0;
@@ -121,11 +121,11 @@ void stage_play()
     world.bursts[4].remaining = 3;
     start_burst(world.bursts[0], 150, 350, &kinds[ERKOT_KIND], true, 15);
     world.bursts[0].remaining = 9;
-    for (int page = 0; page < 2; ++page) show_play_frame();
+    for (int page = 0; page < 2; ++page) draw_play_screen();
     capture("play-bursts");
 
     bomb_flash = BOMB_FLASH_FRAMES;
-    show_play_frame();
+    draw_play_screen();
     capture("play-bomb-flash");
     bomb_flash = 0;
 

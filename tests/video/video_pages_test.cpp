@@ -160,14 +160,14 @@ bool wait_for_window_pixel(Display* d, Window w, int px, int py, bool white)
 
 TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
 {
-    show_play_frame();
-    show_play_frame();
+    draw_play_screen();
+    draw_play_screen();
     const int cx = PLAYFIELD_X + 150, cy = PLAYFIELD_Y + 100;
     EXPECT_NE(window_pixel(x, window, cx, cy), 0xffffffu);
     bomb_flash = BOMB_FLASH_FRAMES;
     int white = 0;
     for (int frame = 0; frame < 6; ++frame) {
-        show_play_frame();
+        draw_play_screen();
         // The window shows the frame just presented (the page not drawn on next).
         BITMAP* shown = (draw_page == page_a) ? page_b : page_a;
         bool page_white = getpixel(shown, cx, cy) == col_white;
@@ -186,16 +186,16 @@ TEST_F(VideoPages, SmartBombFlashWhitensFourShownFrames)
 // still stay on screen 80 ms or more, even drawn back to back.
 TEST_F(VideoPages, SmartBombFlashStaysOnScreenFor80ms)
 {
-    show_play_frame();
-    show_play_frame();
+    draw_play_screen();
+    draw_play_screen();
     WhiteWatch watch(window);
     bomb_flash = BOMB_FLASH_FRAMES;
     int frames = 0;
     while (bomb_flash > 0) {
-        show_play_frame();
+        draw_play_screen();
         ++frames;
     }
-    show_play_frame();
+    draw_play_screen();
     double white_ms = watch.result();
     EXPECT_EQ(frames, BOMB_FLASH_FRAMES);
     EXPECT_GE(white_ms, 80.0) << "the flash was seen for " << white_ms << " ms";
@@ -350,7 +350,7 @@ TEST_F(VideoPages, IntroCardAndWonMessageHoldTheirTimeOnABusyMachine)
     struct Case { const char* screen; void (*show)(); int ms; } cases[] = {
         {"card", show_level_card, INTRO_CARD_MS}, {"won", show_won_message, WON_MESSAGE_MS}};
     for (const Case& c : cases) {
-        show_play_frame();  // the page and the refresh in step, as in play
+        draw_play_screen();  // the page and the refresh in step, as in play
         auto start = std::chrono::steady_clock::now();
         c.show();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
@@ -391,7 +391,7 @@ TEST_F(VideoPages, TimerAndDisplaySwitchFromOtherThreadsLoseNothing)
         }
         if (take_switch_in())
             draw_play_frame();
-        show_play_frame();
+        draw_play_screen();
     }
     timer.join();
     stop = true;
@@ -406,7 +406,7 @@ TEST_F(VideoPages, TicksAndFramesOfPlayAllocateNothing)
     seed_draws(3);
     start_level(0);
     for (int r = 0; r < world.current_level.row_count; ++r) world.current_level.rows[r].left = 999;
-    show_play_frame();
+    draw_play_screen();
     PlayCommands keys{};
     keys.fire = true;
     long before = count_allocations(true), xlib_before = count_xlib_allocations();
@@ -417,7 +417,7 @@ TEST_F(VideoPages, TicksAndFramesOfPlayAllocateNothing)
             const TickEvents& events = run_logic_tick(keys);
             ASSERT_EQ(play_end_of(events), -1);
         }
-        show_play_frame();
+        draw_play_screen();
     }
     long after = count_allocations(false);
     EXPECT_EQ(after - before, 0);
