@@ -144,8 +144,11 @@ TEST_F(Tick, BonusTimeRunsOutOnItsLastTickRemovingEverythingQuietly)
     EXPECT_EQ(world.score, before);
     EXPECT_EQ(count_events(EVENT_PLAY_STOPPED), 1);
     EXPECT_EQ(count_events(EVENT_KILLED), 2);
-    for (int i = 0; i < world.events.count; ++i)
-        if (world.events.list[i].type == EVENT_KILLED) EXPECT_EQ(world.events.list[i].value, KILL_TIME_UP);
+    for (int i = 0; i < world.events.count; ++i) {
+        if (world.events.list[i].type == EVENT_KILLED) {
+            EXPECT_EQ(world.events.list[i].value, KILL_TIME_UP);
+        }
+    }
     EXPECT_EQ(count_events(EVENT_SCORED), 0);
     EXPECT_EQ(world.bursts[5].remaining, 10 - 1);  // counted down in the same tick
 }
