@@ -63,7 +63,7 @@ FlowScreens flow_screens = {
     enter_main_menu, run_main_menu,  enter_password,   show_high_score_table,
     run_options_and_keep, show_help, show_level_card,  run_game_loop,
     run_pause,       show_game_over, show_won_message, run_credits,
-    enter_high_score, show_table_after_failed_save,
+    enter_high_score, show_table_after_entry,
 };
 
 namespace {
@@ -93,12 +93,6 @@ void keep_scores()
 }
 
 }  // namespace
-
-void show_table_after_failed_save()
-{
-    draw_menu_backdrop();
-    show_high_score_table();
-}
 
 bool parse_seed(const char* text, unsigned& seed)
 {
@@ -216,10 +210,10 @@ void run_game_flow()
             screens.help();
             break;
         }
-        if (level >= 0 && !close_requested) {
-            play_game(level);
-            menu_anew = true;
-        }
+        // The game-over screen may ask for the same level again.
+        menu_anew = level >= 0;
+        while (level >= 0 && !close_requested)
+            level = play_game(level);
     }
     game_state = STATE_QUIT;
 }
@@ -257,7 +251,7 @@ static void follow_play(PlayEnd end)
     }
 }
 
-void play_game(int level)
+int play_game(int level)
 {
     const FlowScreens& screens = flow_screens;
     begin_new_game(level);
@@ -270,13 +264,17 @@ void play_game(int level)
             follow_play(screens.play());
         }
     }
+    bool again = false;
     if (!close_requested) {
         if (game_state == STATE_GAME_OVER)
-            screens.game_over();
+            again = screens.game_over();
         else if (game_state == STATE_WON)
             screens.won();
     }
+    // A new game at the level lost, as its password gives it.
+    int level_lost = world.level_index;
     finish_game();
+    return again && !close_requested ? level_lost : -1;
 }
 
 void finish_game()
@@ -295,12 +293,15 @@ void finish_game()
             // The table changes only now, in one step: a lost display may
             // have entered the score meanwhile.
             HighScoreEntry row = screens.name_entry(slot);
-            if (take_game_score())
+            if (!take_game_score())
+                slot = -1;  // entered unnamed already, as the display went
+            else
                 enter_high_score_row(slot, row);
         }
-        // A save that failed is told at once: the table with its reason.
-        if (!save_high_scores() && !close_requested)
-            screens.failed_save();
+        // The table as saved, or with the reason it was not.
+        save_high_scores();
+        if (!close_requested)
+            screens.table_after_entry(slot);
     }
     game_score = SCORE_NO_GAME;
     game_state = close_requested ? STATE_QUIT : STATE_MENU;

@@ -38,10 +38,12 @@ void shut_down();
 void begin_new_game(int level);
 // One game from its first card to its end: cards, play and the pause in
 // turn, a won level's next card, the game-over screen or the won message
-// and the credits, then finish_game.
-void play_game(int level);
+// and the credits, then finish_game. Returns the level to play again when
+// the player asked for it on the game-over screen, else -1.
+int play_game(int level);
 // What follows a game: the skewer is scored, the credits after a won game,
-// the name entry when the score enters the table, the table saved at once,
+// the name entry when the score enters the table, the table saved at once
+// and shown with the new row marked (and why it was not saved, if so),
 // then the menu. With the window closing every screen is skipped, but a
 // score that enters the table is kept with an empty name.
 void finish_game();
@@ -55,9 +57,6 @@ bool keep_owed_game_score();
 // For the end of a game: true once, unless a lost display has taken it.
 bool take_game_score();
 
-// The table over the menu's backdrop, its red line saying why it was not
-// saved, until any key.
-void show_table_after_failed_save();
 
 // Every screen the flow runs; a test stands in its own to drive the whole
 // flow without a window.
@@ -73,10 +72,10 @@ struct FlowScreens {
     void (*card)();
     PlayEnd (*play)();
     void (*pause)();
-    void (*game_over)();
+    bool (*game_over)();           // true: the lost level again
     void (*won)();
     void (*credits)();
     HighScoreEntry (*name_entry)(int position);
-    void (*failed_save)();
+    void (*table_after_entry)(int marked);
 };
 extern FlowScreens flow_screens;

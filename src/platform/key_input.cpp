@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include <initializer_list>
+
 #include "platform/lifecycle.h"
 #include "platform/pacing.h"
 #include "platform/present.h"
@@ -43,16 +45,23 @@ void wait_for_key_release(int scancode)
 
 bool wait_for_key_unless_closing(int scancode, int ms)
 {
-    const int64_t deadline = monotonic_ns() + int64_t{ms} * 1000000;
+    return wait_for_either_key_unless_closing(scancode, scancode, ms) == scancode;
+}
+
+int wait_for_either_key_unless_closing(int first, int second, int ms)
+{
+    const int64_t deadline = monotonic_ns() + int64_t{ms} * NS_PER_MS;
     while (monotonic_ns() < deadline && !close_requested) {
-        if (key[scancode]) {
-            wait_for_key_release(scancode);
-            return true;
+        for (int scancode : {first, second}) {
+            if (key[scancode]) {
+                wait_for_key_release(scancode);
+                return scancode;
+            }
         }
         follow_window_size();
         rest(POLL_MS);
     }
-    return false;
+    return -1;
 }
 
 int edit_line_key(char* text, int& length, void (*add)(char* text, int& length, int c))

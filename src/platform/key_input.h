@@ -14,6 +14,9 @@ void wait_for_key_release(int scancode);
 // Waits until the key is pressed and released again, or the time is up, or
 // the window is being closed; true when the key was pressed.
 bool wait_for_key_unless_closing(int scancode, int ms);
+// The same for either of two keys: the scan code of the one pressed (once
+// released), or -1 when the time is up or the window is being closed.
+int wait_for_either_key_unless_closing(int first, int second, int ms);
 
 // Reads one key for a line being typed: Backspace deletes the last
 // character, any other key goes to `add`, which decides whether it belongs.

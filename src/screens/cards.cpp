@@ -19,12 +19,12 @@ void show_level_card()
     rest_unless_closing(INTRO_CARD_MS);
 }
 
-void show_game_over()
+bool show_game_over()
 {
     draw_play_layers();
     draw_game_over();
     flip_page();
-    wait_for_key_unless_closing(KEY_ENTER, GAME_OVER_MS);
+    return wait_for_either_key_unless_closing(KEY_ENTER, KEY_R, GAME_OVER_MS) == KEY_R;
 }
 
 void show_won_message()

@@ -9,5 +9,6 @@ constexpr int WON_MESSAGE_MS = 1500;
 constexpr int GAME_OVER_MS = 5000;  // unless Enter ends it
 
 void show_level_card();
-void show_game_over();
+// True when the player asked to play the lost level again (R).
+bool show_game_over();
 void show_won_message();

@@ -118,13 +118,23 @@ void show_high_score_table()
     restore_background(draw_page == page_a ? page_b : page_a, MENU_TABLE_AREA);
 }
 
-void draw_high_score_table()
+void show_table_after_entry(int marked)
+{
+    draw_menu_backdrop();
+    draw_high_score_table(marked);
+    flip_page();
+    read_key_unless_closing();
+}
+
+void draw_high_score_table(int marked)
 {
     draw_high_score_header();
     draw_save_failure();
     for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
-        int colour = (i == 0) ? col_green : col_white;
+        int colour = (i == marked) ? col_peach : (i == 0) ? col_green : col_white;
         int y = table_row_y(i);
+        if (i == marked)
+            draw_pointer(draw_page, TABLE_NAME_X, y, font_secondary_h);
         textout_fitting(draw_page, font_secondary, high_scores[i].name, TABLE_NAME_X, y, colour,
                         NAME_FIELD_W);
         textprintf_ex(draw_page, font_secondary, TABLE_SCORE_X, y, colour, -1, "%d", high_scores[i].score);

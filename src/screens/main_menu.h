@@ -55,5 +55,9 @@ void draw_save_failure();
 // Shows the table over the menu's backdrop until any key, with the line
 // saying why it was not saved when the last save failed; then wipes it.
 void show_high_score_table();
-// Draws the table header, line and rows on draw_page (row 0 green).
-void draw_high_score_table();
+// After a name was entered: the table over the menu's backdrop, the new row
+// marked, until any key.
+void show_table_after_entry(int marked);
+// Draws the table header, line and rows on draw_page (row 0 green, the
+// marked row peach with the pointer beside it; -1 marks none).
+void draw_high_score_table(int marked = -1);

@@ -17,6 +17,7 @@ static_assert(PLAYFIELD_AREA.w == PLAYFIELD_W && PLAYFIELD_AREA.h == PLAYFIELD_H
               "the playfield on screen is the rules' playfield");
 
 int bomb_flash = 0;
+const char* const REPLAY_HINT = "R: play this level again";
 
 namespace {
 
@@ -120,7 +121,10 @@ void draw_game_over()
     int y = GAME_OVER_TOP;
     masked_blit(img_lose, draw_page, 0, 0, (SCREEN_W_PX - img_lose->w) / 2, y, img_lose->w,
                 img_lose->h);
-    draw_password_line(0, SCREEN_W_PX, y + img_lose->h + 2, world.current_level.password);
+    y += img_lose->h + 2;
+    draw_password_line(0, SCREEN_W_PX, y, world.current_level.password);
+    textout_centre_ex(draw_page, font_secondary, REPLAY_HINT, SCREEN_W_PX / 2,
+                      y + font_secondary_h + REPLAY_HINT_GAP_PX, col_white, -1);
 }
 
 void draw_won_message()

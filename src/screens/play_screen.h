@@ -30,6 +30,8 @@ void draw_play_layers();
 // Over the layers on draw_page (the card also redraws the kinds panel's
 // icons on both pages): the level's card, the game-over picture with the
 // password, the won message.
+// What the game-over screen offers under the password.
+extern const char* const REPLAY_HINT;
 void draw_intro_card();
 void draw_game_over();
 void draw_won_message();

@@ -104,6 +104,8 @@ constexpr int PLAYFIELD_CENTRE_X = PLAYFIELD_AREA.x + PLAYFIELD_AREA.w / 2;
 // The top of the game-over picture (its password line under it) and of the
 // won message.
 constexpr int GAME_OVER_TOP = SCREEN_H_PX / 3;
+// The game-over screen's offer to play again, this far under the password.
+constexpr int REPLAY_HINT_GAP_PX = 6;
 // "PAUSED", centred over the playfield at this row, how to go on under it.
 constexpr int PAUSE_TEXT_Y = SCREEN_H_PX / 2 - 15;
 constexpr int PAUSE_HINT_Y = PAUSE_TEXT_Y + 20;

@@ -27,6 +27,7 @@ int password_level = -1;               // the level the password prompt gives
 int plays = 0;
 int pause_at_play = -1;                // the play that the player pauses
 int miss_from_play = 1000;             // plays from this one on miss every head
+int again_asked = 0;                   // game-over screens that ask for the level again
 
 std::string level_name()
 {
@@ -74,14 +75,17 @@ FlowScreens recorders()
     r.card = [] { seen.push_back("card " + level_name()); };
     r.play = autopilot_play;
     r.pause = [] { seen.push_back("pause"); };
-    r.game_over = [] { seen.push_back(std::string("game over ") + world.current_level.password); };
+    r.game_over = [] {
+        seen.push_back(std::string("game over ") + world.current_level.password);
+        return again_asked-- > 0;
+    };
     r.won = [] { seen.push_back("won"); };
     r.credits = [] { seen.push_back("credits"); };
     r.name_entry = [](int position) {
         seen.push_back("name " + std::to_string(position));
         return HighScoreEntry{"Tester", world.score};
     };
-    r.failed_save = [] { seen.push_back("failed save"); };
+    r.table_after_entry = [](int marked) { seen.push_back("table " + std::to_string(marked)); };
     return r;
 }
 
@@ -96,6 +100,7 @@ protected:
         plays = 0;
         pause_at_play = -1;
         miss_from_play = 1000;
+        again_asked = 0;
         password_level = -1;
         close_requested = false;
         for (HighScoreEntry& row : high_scores) row = HighScoreEntry{"Low", 1};  // any game enters
@@ -127,7 +132,7 @@ TEST_F(Flow, MenuCardPlayWonCardPlayLostNameEntryTableMenu)
     run_game_flow();
     const std::vector<std::string> want = {
         "menu anew", "menu", "clock", "card ONSET", "play ONSET", "pause", "play ONSET",
-        "card MOLTERN", "play MOLTERN", "game over MOLTERN", "name 0",
+        "card MOLTERN", "play MOLTERN", "game over MOLTERN", "name 0", "table 0",
         "menu anew", "menu", "table", "menu",
     };
     EXPECT_EQ(seen, want);
@@ -153,7 +158,38 @@ TEST_F(Flow, APasswordGameLostShowsItsLevelsPassword)
     run_game_flow();
     const std::vector<std::string> want = {
         "menu anew", "menu", "options", "menu", "help", "menu", "password", "menu", "password",
-        "clock", "card MOLTERN", "play MOLTERN", "game over MOLTERN", "name 0", "menu anew", "menu",
+        "clock", "card MOLTERN", "play MOLTERN", "game over MOLTERN", "name 0", "table 0",
+        "menu anew", "menu",
+    };
+    EXPECT_EQ(seen, want);
+}
+
+// The game-over screen's other go: a new game at the level lost, its score
+// from 0, straight to the level's card; the game before is offered to the
+// table first.
+TEST_F(Flow, AnotherGoPlaysTheLostLevelAgainFromNothing)
+{
+    menu_choices = {MENU_PASSWORD, MENU_QUIT};
+    password_level = 1;
+    miss_from_play = 0;
+    again_asked = 1;
+    flow_screens.card = [] {
+        seen.push_back("card " + level_name() + " score " + std::to_string(world.score));
+    };
+    static int entered_at = -1;
+    flow_screens.name_entry = [](int position) {
+        seen.push_back("name");
+        entered_at = position;
+        return HighScoreEntry{"Tester", world.score};
+    };
+    flow_screens.table_after_entry = [](int marked) {
+        seen.push_back(marked == entered_at ? "table, the new row marked" : "table");
+    };
+    run_game_flow();
+    const std::vector<std::string> want = {
+        "menu anew", "menu", "password", "clock", "card MOLTERN score 0", "play MOLTERN",
+        "game over MOLTERN", "name", "table, the new row marked", "clock", "card MOLTERN score 0",
+        "play MOLTERN", "game over MOLTERN", "name", "table, the new row marked", "menu anew", "menu",
     };
     EXPECT_EQ(seen, want);
 }

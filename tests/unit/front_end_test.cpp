@@ -185,6 +185,7 @@ protected:
         saved_screens = flow_screens;
         screens.clear();
         flow_screens.credits = [] { screens.push_back("credits"); };
+        flow_screens.table_after_entry = [](int marked) { screens.push_back("table " + std::to_string(marked)); };
         flow_screens.name_entry = [](int slot) {
             screens.push_back("name " + std::to_string(slot));
             return HighScoreEntry{"Player", world.score};
@@ -210,9 +211,9 @@ protected:
 TEST_F(EndOfGame, WonGameShowsCreditsThenTheNameEntryWhenTheScoreEnters)
 {
     struct Case { int state, score; bool closing; std::vector<std::string> screens; int after; } cases[] = {
-        {STATE_WON, 5000, false, {"credits", "name 0"}, STATE_MENU},
+        {STATE_WON, 5000, false, {"credits", "name 0", "table 0"}, STATE_MENU},
         {STATE_WON, 100, false, {"credits"}, STATE_MENU},
-        {STATE_GAME_OVER, 301, false, {"name 9"}, STATE_MENU},
+        {STATE_GAME_OVER, 301, false, {"name 9", "table 9"}, STATE_MENU},
         {STATE_GAME_OVER, 300, false, {}, STATE_MENU},
         {STATE_WON, 5000, true, {}, STATE_QUIT},
     };

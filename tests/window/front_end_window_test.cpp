@@ -364,6 +364,13 @@ TEST(NameEntryWindow, ZeroEntersAtTheTopAndTheNameIsSaved)
     game.type_text("Z");
     wait_for_text(game, art.secondary, "AbcdefghijklmZ", TABLE_NAME_X, table_row_y(0), GREEN);
     game.tap("Return");
+    // The table follows, the new row marked: the pointer beside it, its
+    // name and score in peach, the rows below it moved down one.
+    Shot shown = leave_table_after_entry(game);
+    shown.save_png("table-after-entry");
+    EXPECT_EQ(marked_table_row(shown), 0);
+    EXPECT_GT(ink_match(shown, text_ink(art.secondary, "AbcdefghijklmZ", TABLE_NAME_X, table_row_y(0)), PEACH), 0.99);
+    EXPECT_GT(ink_match(shown, text_ink(art.secondary, "Low0", TABLE_NAME_X, table_row_y(1)), WHITE), 0.99);
     EXPECT_TRUE(wait_for_menu(game));
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);

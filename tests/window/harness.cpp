@@ -1157,6 +1157,22 @@ bool wait_for_selected(GameRun& game, int item, int timeout_ms)
     return ok;
 }
 
+int marked_table_row(const Shot& s)
+{
+    const int font_h = text_height(GameArt::get().secondary);
+    for (int row = 0; row < 10; ++row)
+        if (shows_pointer(s, TABLE_NAME_X, table_row_y(row), font_h)) return row;
+    return -1;
+}
+
+Shot leave_table_after_entry(GameRun& game)
+{
+    Shot table = game.wait_for_shot([](const Shot& s) { return marked_table_row(s) >= 0; },
+                                    "the table with the new row marked");
+    game.tap("Return");
+    return table;
+}
+
 bool wait_for_menu(GameRun& game, int timeout_ms)
 {
     Awaiting awaiting("the menu");

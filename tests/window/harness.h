@@ -251,6 +251,12 @@ bool wait_for_selected(GameRun& game, int item, int timeout_ms = WAIT_MS);
 bool showing_menu(const Shot& s);
 // Waits until the menu is up.
 bool wait_for_menu(GameRun& game, int timeout_ms = WAIT_MS);
+// The row of the table marked with the pointer, as the table that follows a
+// name entry marks the new row; -1 when none is.
+int marked_table_row(const Shot& s);
+// Waits for the table that follows a name entry, then a key goes on to the
+// menu; returns the table as shown.
+Shot leave_table_after_entry(GameRun& game);
 
 // The whole scale the game's window takes on the running desktop when none
 // is chosen: 1 on the usual 640x480 one, 2 under DORVANEL_TEST_SCALE=2.

@@ -211,6 +211,30 @@ TEST(PlayWindow, SSilencesTheSoundAndBringsItBack)
     EXPECT_EQ(game.wait_exit(), 0);
 }
 
+bool showing_level_2_card(const Shot& s)
+{
+    return centred_ink(s, "LEVEL 02", 153, PEACH) > 0.99;
+}
+
+// Starts the game, types level 2's password and waits until play runs.
+void start_playing_level_2(GameRun& game)
+{
+    GameArt& art = GameArt::get();
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    game.tap("Down");
+    game.tap("Return");
+    game.wait_for_shot(
+        [&](const Shot& s) {
+            return ink_match(s, text_ink(art.primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y), PEACH) > 0.99;
+        },
+        "the password prompt");
+    game.type_text("moltern");
+    game.tap("Return");
+    game.wait_for_shot(showing_level_2_card, "the card of level 2");
+    game.wait_for_shot(in_play, "play to begin", 10000);
+}
+
 // The game-over screen names the password of the level lost: level 1's in
 // a new game, level 2's in a game begun with its password.
 TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
@@ -221,25 +245,10 @@ TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
     };
     for (const Case& c : cases) {
         GameRun game;
-        if (c.typed) {
-            game.start();
-            ASSERT_TRUE(game.wait_for_window());
-            game.tap("Down");
-            game.tap("Return");
-            game.wait_for_shot(
-                [&](const Shot& s) {
-                    return ink_match(s, text_ink(art.primary, "Password:", PASSWORD_LABEL_X, PASSWORD_LABEL_Y),
-                                     PEACH) > 0.99;
-                },
-                "the password prompt");
-            game.type_text(c.typed);
-            game.tap("Return");
-            game.wait_for_shot([](const Shot& s) { return centred_ink(s, "LEVEL 02", 153, PEACH) > 0.99; },
-                               "the card of level 2");
-            game.wait_for_shot(in_play, "play to begin", 10000);
-        } else {
+        if (c.typed)
+            start_playing_level_2(game);
+        else
             start_playing(game);
-        }
         Shot over = game.hold_until("Escape", showing_game_over, "the game-over screen");
         double over_from = now_ms();
         if (c.press_enter && !c.typed) over.save_png("game-over");
@@ -263,6 +272,28 @@ TEST(PlayWindow, EscShowsGameOverWithThePasswordThenTheMenu)
         game.tap("Escape");
         EXPECT_EQ(game.wait_exit(), 0);
     }
+}
+
+// The game-over screen offers another go at the level lost: R starts it
+// anew, its card and then play with the score at 0.
+TEST(PlayWindow, RonTheGameOverScreenPlaysTheLostLevelAgain)
+{
+    GameArt& art = GameArt::get();
+    GameRun game;
+    start_playing_level_2(game);
+    Shot over = game.hold_until("Escape", showing_game_over, "the game-over screen");
+    const char* offer = "R: play this level again";
+    int y = GAME_OVER_TOP + art.lose->h + 2 + text_height(art.secondary) + 6;
+    EXPECT_GT(ink_match(over, text_ink(art.secondary, offer, (SCREEN_W_PX - text_length(art.secondary, offer)) / 2, y),
+                        WHITE),
+              0.99)
+        << "the game-over screen names the key";
+    game.hold("r", 80);
+    game.wait_for_shot(showing_level_2_card, "level 2's card again");
+    Shot play = game.wait_for_shot(in_play, "play to begin again", 10000);
+    EXPECT_GT(ink_match(play, text_ink(art.secondary, "Score: 0", SCORE_TEXT_X, SCORE_TEXT_Y), WHITE), 0.99);
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
 }
 
 // Esc ends the pause as any key does; held as long as a person holds a key

@@ -301,6 +301,7 @@ TEST(ScoresWindow, WideNamesStayInsideTheirFieldsOnTheEntryTheTableAndTheIntroCa
                 + (*key ? " on the other page" : ""));
     }
     game.tap("Return");
+    leave_table_after_entry(game);
     EXPECT_TRUE(wait_for_menu(game)) << "no menu after the entry";
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(WAIT_MS), 0);
@@ -430,6 +431,7 @@ TEST(ScoresWindow, TwoGamesInOneFolderKeepBothRows)
         EXPECT_TRUE(has_line(table, "-8 Low7")) << table;  // the ten best: two old rows went
         EXPECT_FALSE(has_line(table, "-9 Low8")) << table;
         for (GameRun* game : {&second, &first}) {
+            leave_table_after_entry(*game);
             ASSERT_TRUE(wait_for_menu(*game));
             game->tap("Escape");
             EXPECT_EQ(game->wait_exit(WAIT_MS), 0);

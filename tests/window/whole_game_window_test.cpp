@@ -155,6 +155,7 @@ TEST(WholeGame, CardsGiveWayToPlayThroughABonusLevelToTheNameEntryAndTheTable)
         "the name entry");
     game.type_text("Autopilot");
     game.tap("Return");
+    leave_table_after_entry(game);
     ASSERT_TRUE(wait_for_menu(game));
 
     // The row is on disk at once, before the game ends.
