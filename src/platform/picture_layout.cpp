@@ -22,9 +22,9 @@ int parse_scale(const char* text)
     return text[0] - '0';
 }
 
-ScreenRect picture_layout(int area_w, int area_h, bool fill)
+ScreenRect picture_layout(int area_w, int area_h, bool fill, int largest_scale)
 {
-    const int k = std::min({area_w / SCREEN_W_PX, area_h / SCREEN_H_PX, MAX_SCALE});
+    const int k = std::min({area_w / SCREEN_W_PX, area_h / SCREEN_H_PX, largest_scale});
     if (!fill && k >= MIN_SCALE)
         return {(area_w - SCREEN_W_PX * k) / 2, (area_h - SCREEN_H_PX * k) / 2, SCREEN_W_PX * k,
                 SCREEN_H_PX * k};
@@ -38,9 +38,9 @@ ScreenRect picture_layout(int area_w, int area_h, bool fill)
     return {(area_w - w) / 2, (area_h - h) / 2, w, h};
 }
 
-PicturePlace place_picture(int area_w, int area_h, bool fill)
+PicturePlace place_picture(int area_w, int area_h, bool fill, int largest_scale)
 {
-    const ScreenRect r = picture_layout(area_w, area_h, fill);
+    const ScreenRect r = picture_layout(area_w, area_h, fill, largest_scale);
     const int k = r.w / SCREEN_W_PX;
     const bool whole = r.w == SCREEN_W_PX * k && r.h == SCREEN_H_PX * k;
     return {r, whole ? k : 0};
@@ -87,10 +87,17 @@ int ScalePolicy::choice() const
     return variable != NO_SCALE_CHOSEN ? variable : chosen;
 }
 
-bool ScalePolicy::fills(bool full_screen) const
+bool ScalePolicy::fills() const
 {
     const int c = choice();
-    return c == FILL_SCALE || (full_screen && c == NO_SCALE_CHOSEN);
+    return c == FILL_SCALE || c == NO_SCALE_CHOSEN;
+}
+
+PicturePlace place_for_choice(const ScalePolicy& policy, int area_w, int area_h,
+                              bool full_screen)
+{
+    if (policy.fills()) return place_picture(area_w, area_h, true);
+    return place_picture(area_w, area_h, false, full_screen ? policy.window_scale : MAX_SCALE);
 }
 
 bool scale_fits_desktop(int k, int desktop_w, int desktop_h)
@@ -103,5 +110,5 @@ OpeningLayout opening_layout(const ScalePolicy& policy, int desktop_w, int deskt
 {
     const WindowSize window = full_screen ? WindowSize{desktop_w, desktop_h}
                                           : window_size(policy.window_scale, desktop_w, desktop_h);
-    return {window, place_picture(window.w, window.h, policy.fills(full_screen))};
+    return {window, place_for_choice(policy, window.w, window.h, full_screen)};
 }

@@ -24,10 +24,10 @@ int fitting_scale(int desktop_w, int desktop_h);
 // NO_SCALE_CHOSEN for anything else.
 int parse_scale(const char* text);
 // Where the picture lies in an area of the screen, and its size there: the
-// largest whole scale that fits (at most MAX_SCALE), centred; or filling
-// the area at 4:3 when asked, or when not even 640x480 fits (never
+// largest whole scale that fits (at most largest_scale), centred; or
+// filling the area at 4:3 when asked, or when not even 640x480 fits (never
 // smaller than SMALLEST_PICTURE_W x SMALLEST_PICTURE_H).
-ScreenRect picture_layout(int area_w, int area_h, bool fill);
+ScreenRect picture_layout(int area_w, int area_h, bool fill, int largest_scale = MAX_SCALE);
 
 // The picture's place in an area and the whole scale it is shown at there:
 // 0 when it is smoothed to a size of no whole scale.
@@ -35,7 +35,7 @@ struct PicturePlace {
     ScreenRect rect;
     int whole_scale;
 };
-PicturePlace place_picture(int area_w, int area_h, bool fill);
+PicturePlace place_picture(int area_w, int area_h, bool fill, int largest_scale = MAX_SCALE);
 
 struct WindowSize {
     int w, h;
@@ -46,7 +46,7 @@ WindowSize window_size(int k, int desktop_w, int desktop_h);
 
 // The scales chosen, and how they decide between a whole scale and fill.
 struct ScalePolicy {
-    int window_scale = 1;              // the window's, kept while full screen or filling
+    int window_scale = 1;              // the window's; in full screen the picture's too
     int chosen = NO_SCALE_CHOSEN;      // the player's choice, kept between runs
     int variable = NO_SCALE_CHOSEN;    // DORVANEL_SCALE's, for this run
 
@@ -59,9 +59,16 @@ struct ScalePolicy {
     // The choice in force: NO_SCALE_CHOSEN, 1 to 4 or FILL_SCALE.
     int choice() const;
     // Whether the picture fills its window or the screen: when fill was
-    // chosen, or in full screen when no scale was.
-    bool fills(bool full_screen) const;
+    // chosen, or no scale was.
+    bool fills() const;
 };
+
+// The picture's place in the area shown (the window at the size it has
+// now, or the desktop in full screen) for the choice in force: filling it;
+// in full screen at the window's scale, centred; in a window at the
+// largest whole scale that fits.
+PicturePlace place_for_choice(const ScalePolicy& policy, int area_w, int area_h,
+                              bool full_screen);
 
 // Whether a window of whole scale k fits a desktop of this size.
 bool scale_fits_desktop(int k, int desktop_w, int desktop_h);

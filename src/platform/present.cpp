@@ -108,7 +108,7 @@ void send(BITMAP* page, const ScreenRect& r)
 void place_in_area()
 {
     const PicturePlace p =
-        place_picture(state.area_w, state.area_h, state.scales.fills(state.full_screen));
+        place_for_choice(state.scales, state.area_w, state.area_h, state.full_screen);
     state.placed = p.rect;
     state.shown_scale = p.whole_scale;
     if (state.shown_scale == 0) {
@@ -214,21 +214,24 @@ void choose_window_scale(int kept_choice)
     state.scales.start(kept_choice, getenv(SCALE_VARIABLE), state.desktop_w, state.desktop_h);
 }
 
-int window_scale()
-{
-    return state.scales.window_scale;
-}
-
 bool window_scale_fits(int k)
 {
     read_desktop_size();
     return scale_fits_desktop(k, state.desktop_w, state.desktop_h);
 }
 
+bool window_has_scale_size(int k)
+{
+    const WindowSize size = window_size(k, state.desktop_w, state.desktop_h);
+    return !state.full_screen && state.resizable && state.area_w == size.w
+           && state.area_h == size.h;
+}
+
 void set_window_scale(int k)
 {
+    const bool in_place = state.full_screen || window_has_scale_size(k);
     state.scales.pick_scale(k);
-    if (state.full_screen && state.resizable) {
+    if (state.resizable && in_place) {
         place_in_area();
         present_again();
     }
@@ -253,9 +256,9 @@ int chosen_window_scale()
     return state.scales.chosen;
 }
 
-bool picture_fills()
+int shown_picture_scale()
 {
-    return state.scales.fills(state.full_screen);
+    return state.shown_scale;
 }
 
 bool set_compare_columns(const int* inner_edges, int count)
@@ -286,8 +289,8 @@ bool open_window()
 }
 
 // A window of the desktop's own size, never a change of the monitor's mode;
-// the picture filling it at 4:3, or at the largest whole scale that fits
-// when the player chose a scale, centred on black.
+// the picture filling it at 4:3, or at the scale the player chose (at most
+// the largest that fits), centred on black.
 bool open_full_screen()
 {
     read_desktop_size();

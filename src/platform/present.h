@@ -15,12 +15,14 @@ extern const char* const SCALE_VARIABLE;   // "DORVANEL_SCALE"
 // else the choice the player made in an earlier run (NO_SCALE_CHOSEN for
 // none) where it fits the desktop, else what fits.
 void choose_window_scale(int kept_choice);
-// The scale of the window, kept while the game runs full screen or fills.
-int window_scale();
 // Whether a window of this scale fits the desktop.
 bool window_scale_fits(int k);
-// The player's choice of a scale (the keys 1 to 4), kept for later runs; in
-// full screen the picture takes it at once.
+// Whether the game shows a window of scale k's own size: choosing k then
+// needs no new window.
+bool window_has_scale_size(int k);
+// The player's choice of a scale (the keys 1 to 4), kept for later runs;
+// the picture takes it at once in full screen, centred, and in a window of
+// that scale's size (a window of another size is the caller's to open anew).
 void set_window_scale(int k);
 // The player's choice of "fill" (the key 0): the picture fills the window
 // or the screen at once.
@@ -29,8 +31,9 @@ void choose_fill();
 // the player made, in this run or an earlier one, to be kept.
 int scale_choice();
 int chosen_window_scale();
-// Whether the picture fills its window or the screen now.
-bool picture_fills();
+// The whole scale the picture is shown at now; 0 when it is smoothed to a
+// size of no whole scale.
+int shown_picture_scale();
 
 // The columns of the picture compared on their own, as edges between bands
 // left to right (0 and the picture's width implied): narrow bands send less

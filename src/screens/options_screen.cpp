@@ -53,8 +53,9 @@ void draw_display_choice(int y)
     }
 }
 
-// Under the options: the window's scale and the keys that choose it, or for
-// a moment why a key did nothing.
+// Under the options: the picture as it is shown, at a whole scale or
+// filling, and the keys that choose it, or for a moment why a key did
+// nothing.
 void draw_options_note()
 {
     int y = options_row_y(OPTION_COUNT, font_primary_h) + OPTIONS_NOTE_GAP_PX;
@@ -62,12 +63,13 @@ void draw_options_note()
         textout_ex(draw_page, font_secondary, scale_refusal, OPTIONS_LABEL_X, y, col_peach, -1);
         return;
     }
-    if (picture_fills())
+    const int shown = shown_picture_scale();
+    if (scale_choice() == FILL_SCALE || shown == 0)
         print_text(draw_page, font_secondary, OPTIONS_LABEL_X, y, col_white,
                    "Picture: fill. On Display keys 1-%d scale, 0 fills", MAX_SCALE);
     else
         print_text(draw_page, font_secondary, OPTIONS_LABEL_X, y, col_white,
-                   "Picture: %dx. On Display keys 1-%d scale, 0 fills", window_scale(), MAX_SCALE);
+                   "Picture: %dx. On Display keys 1-%d scale, 0 fills", shown, MAX_SCALE);
 }
 
 void draw_options(int selected, const HighlightPulse& pulse)
@@ -99,9 +101,9 @@ void switch_display_mode()
     draw_menu_backdrop();
 }
 
-// Keys 1 to 4 give the window that scale at once, if it fits the desktop;
-// in full screen the picture takes the largest whole scale that fits, and
-// the window to come back to the scale chosen. Key 0 fills instead.
+// Keys 1 to 4 give the picture that scale at once, if its window fits the
+// desktop: a window of that size, or in full screen the picture at that
+// scale centred (and the window to come back to). Key 0 fills instead.
 void choose_scale(int k)
 {
     if (!window_scale_fits(k)) {
@@ -110,9 +112,9 @@ void choose_scale(int k)
         return;
     }
     scale_refusal[0] = '\0';
-    const bool same_window = k == window_scale();
+    const bool new_window = !showing_full_screen() && !window_has_scale_size(k);
     set_window_scale(k);
-    if (!showing_full_screen() && !same_window) {
+    if (new_window) {
         set_screen_mode(true);
         draw_menu_backdrop();
     }

@@ -24,15 +24,20 @@ TEST(PictureLayout, AModeOpensWithTheWindowAndThePictureAtTheirPlaces)
         {1920, 1080, FILL, nullptr, false, 1280, 960, {0, 0, 1280, 960}, 2},
         {1920, 1080, FILL, nullptr, true, 1920, 1080, {240, 0, 1440, 1080}, 0},
         {1920, 1080, 1, nullptr, false, 640, 480, {0, 0, 640, 480}, 1},
-        // A scale chosen in full screen: the largest whole scale that fits.
-        {1920, 1080, 1, nullptr, true, 1920, 1080, {320, 60, 1280, 960}, 2},
+        // A scale chosen in full screen: that scale, centred on black.
+        {1920, 1080, 1, nullptr, true, 1920, 1080, {640, 300, 640, 480}, 1},
+        {1920, 1080, 2, nullptr, true, 1920, 1080, {320, 60, 1280, 960}, 2},
+        {1920, 1080, 4, nullptr, true, 1920, 1080, {320, 60, 1280, 960}, 2},  // 4x does not fit
+        {1920, 1080, NONE, "3", true, 1920, 1080, {320, 60, 1280, 960}, 2},   // nor does 3x
+        {3840, 2160, 1, nullptr, true, 3840, 2160, {1600, 840, 640, 480}, 1},
+        {3840, 2160, NONE, "3", true, 3840, 2160, {960, 360, 1920, 1440}, 3},
         {1920, 1080, 3, nullptr, false, 1280, 960, {0, 0, 1280, 960}, 2},  // 3x does not fit
         {1920, 1080, 1, "3", false, 1920, 1440, {0, 0, 1920, 1440}, 3},    // the variable wins
         {1920, 1080, 2, "0", false, 1280, 960, {0, 0, 1280, 960}, 2},
         {1920, 1080, 2, "fill", true, 1920, 1080, {240, 0, 1440, 1080}, 0},
         {3840, 2160, NONE, nullptr, false, 2560, 1920, {0, 0, 2560, 1920}, 4},
         {3840, 2160, NONE, nullptr, true, 3840, 2160, {480, 0, 2880, 2160}, 0},
-        {3840, 2160, 2, nullptr, true, 3840, 2160, {640, 120, 2560, 1920}, 4},
+        {3840, 2160, 2, nullptr, true, 3840, 2160, {1280, 600, 1280, 960}, 2},
         {1366, 768, NONE, nullptr, false, 640, 480, {0, 0, 640, 480}, 1},
         {1366, 768, NONE, nullptr, true, 1366, 768, {171, 0, 1024, 768}, 0},
         {1366, 768, 1, nullptr, true, 1366, 768, {363, 144, 640, 480}, 1},
@@ -60,6 +65,41 @@ TEST(PictureLayout, AModeOpensWithTheWindowAndThePictureAtTheirPlaces)
     }
 }
 
+// A window the player resized: with no scale chosen (or fill) the picture
+// fills it at 4:3, centred; with a whole scale chosen it takes the largest
+// whole scale that fits, centred, and fills only where not even 1x fits.
+TEST(PictureLayout, AResizedWindowFillsUnlessAWholeScaleWasChosen)
+{
+    constexpr int NONE = NO_SCALE_CHOSEN, FILL = FILL_SCALE;
+    struct Case {
+        int kept;
+        int window_w, window_h;
+        ScreenRect picture;
+        int whole_scale;
+    } cases[] = {
+        {NONE, 1250, 940, {0, 1, 1250, 937}, 0},
+        {NONE, 900, 700, {0, 12, 900, 675}, 0},
+        {NONE, 1920, 1050, {260, 0, 1400, 1050}, 0},  // maximised under a title bar
+        {NONE, 1280, 960, {0, 0, 1280, 960}, 2},      // the size it opened at
+        {NONE, 500, 400, {0, 12, 500, 375}, 0},
+        {FILL, 1000, 750, {0, 0, 1000, 750}, 0},
+        {2, 1250, 940, {305, 230, 640, 480}, 1},
+        {2, 900, 700, {130, 110, 640, 480}, 1},
+        {1, 1920, 1050, {320, 45, 1280, 960}, 2},
+        {2, 500, 400, {0, 12, 500, 375}, 0},
+    };
+    for (const Case& c : cases) {
+        ScalePolicy policy;
+        policy.start(c.kept, nullptr, 1920, 1080);
+        const PicturePlace p = place_for_choice(policy, c.window_w, c.window_h, false);
+        const ScreenRect& r = p.rect;
+        EXPECT_TRUE(r.x == c.picture.x && r.y == c.picture.y && r.w == c.picture.w
+                    && r.h == c.picture.h && p.whole_scale == c.whole_scale)
+            << "kept " << c.kept << ", window " << c.window_w << "x" << c.window_h << ": picture "
+            << r.w << "x" << r.h << " at " << r.x << "," << r.y << " scale " << p.whole_scale;
+    }
+}
+
 // The player's keys change the choice: a scale is kept for the window and
 // ends fill and the variable's choice; fill keeps the window's scale.
 TEST(PictureLayout, KeysChangeTheChoiceAndWhetherThePictureFills)
@@ -72,11 +112,14 @@ TEST(PictureLayout, KeysChangeTheChoiceAndWhetherThePictureFills)
     policy.pick_fill();
     EXPECT_EQ(policy.choice(), FILL_SCALE);
     EXPECT_EQ(policy.window_scale, 3);
-    EXPECT_TRUE(policy.fills(false));
+    EXPECT_TRUE(policy.fills());
     policy.pick_scale(7);
     EXPECT_EQ(policy.window_scale, MAX_SCALE);
     EXPECT_EQ(policy.chosen, MAX_SCALE);
-    EXPECT_FALSE(policy.fills(true));
+    EXPECT_FALSE(policy.fills());
+    ScalePolicy none;
+    none.start(NO_SCALE_CHOSEN, nullptr, 1920, 1080);
+    EXPECT_TRUE(none.fills());
     struct Case { int k, desktop_w, desktop_h; bool fits; } cases[] = {
         {1, 640, 480, true},   {2, 1920, 1080, true}, {3, 1920, 1080, false},
         {4, 3840, 2160, true}, {0, 3840, 2160, false}, {5, 5120, 2880, false},

@@ -629,9 +629,10 @@ Shot read_root(int x, int y, int w, int h)
 namespace {
 
 // Where the picture lies in a window (or a full screen) of the sizes the
-// tests make, written out: filling it at 4:3, or at the largest whole
-// scale (at most 4x) centred; both alike where the window is the picture
-// at a whole scale, and filled when no whole scale fits.
+// tests make, written out: filling it at 4:3, or at a whole scale centred
+// (the largest that fits, at most 4x, or a smaller one chosen in full
+// screen); both alike where the window is the picture at a whole scale,
+// and filled when no whole scale fits.
 enum class Laid { FILLED, WHOLE, EITHER };
 struct ExpectedPlace {
     int w, h;
@@ -645,6 +646,7 @@ constexpr ExpectedPlace EXPECTED_PLACES[] = {
     {2560, 1920, Laid::EITHER, {0, 0, 2560, 1920}},
     {1920, 1080, Laid::FILLED, {240, 0, 1440, 1080}},
     {1920, 1080, Laid::WHOLE, {320, 60, 1280, 960}},
+    {1920, 1080, Laid::WHOLE, {640, 300, 640, 480}},
     {3840, 2160, Laid::FILLED, {480, 0, 2880, 2160}},
     {3840, 2160, Laid::WHOLE, {640, 120, 2560, 1920}},
     {1366, 768, Laid::FILLED, {171, 0, 1024, 768}},
@@ -661,6 +663,8 @@ constexpr ExpectedPlace EXPECTED_PLACES[] = {
     {900, 700, Laid::WHOLE, {130, 110, 640, 480}},
     {1000, 750, Laid::FILLED, {0, 0, 1000, 750}},
     {1000, 750, Laid::WHOLE, {180, 135, 640, 480}},
+    {1250, 940, Laid::FILLED, {0, 1, 1250, 937}},
+    {1250, 940, Laid::WHOLE, {305, 230, 640, 480}},
     {600, 400, Laid::EITHER, {33, 0, 533, 400}},  // smaller than the picture
     {480, 360, Laid::EITHER, {0, 0, 480, 360}},   // the window on a 600x400 desktop
 };
@@ -669,17 +673,28 @@ constexpr ExpectedPlace EXPECTED_PLACES[] = {
 constexpr int MAXIMISED_W = 1920;
 constexpr int MAXIMISED_MIN_H = 960, MAXIMISED_MAX_H = 1079;
 
-// The picture's place in a window of w x h; false for a size no test makes
+// The picture's place in a window of w x h, at the whole scale given (0:
+// the largest there) when it does not fill; false for a size no test makes
 // (a window on its way to another size).
-bool expected_place(int w, int h, bool fill, ScreenRect& picture)
+bool expected_place(int w, int h, bool fill, int whole_scale, ScreenRect& picture)
 {
-    for (const ExpectedPlace& e : EXPECTED_PLACES)
-        if (e.w == w && e.h == h
-            && (e.laid == Laid::EITHER || (e.laid == Laid::FILLED) == fill)) {
+    bool found = false;
+    for (const ExpectedPlace& e : EXPECTED_PLACES) {
+        if (e.w != w || e.h != h) continue;
+        if (e.laid == Laid::EITHER) {
             picture = e.picture;
             return true;
         }
-    if (!fill && w == MAXIMISED_W && h >= MAXIMISED_MIN_H && h <= MAXIMISED_MAX_H) {
+        if ((e.laid == Laid::FILLED) != fill) continue;
+        if (!fill && (whole_scale > 0 ? e.picture.w != SCREEN_W_PX * whole_scale
+                                      : found && e.picture.w <= picture.w))
+            continue;
+        picture = e.picture;
+        found = true;
+    }
+    if (found) return true;
+    if (!fill && (whole_scale == 0 || whole_scale == 2) && w == MAXIMISED_W
+        && h >= MAXIMISED_MIN_H && h <= MAXIMISED_MAX_H) {
         picture = {320, (h - 960) / 2, 1280, 960};
         return true;
     }
@@ -689,10 +704,10 @@ bool expected_place(int w, int h, bool fill, ScreenRect& picture)
 }  // namespace
 
 // The picture lies in the window where the table above puts it for the
-// window's size: at the largest whole scale, centred, in a window of its
-// own size; filling the desktop at 4:3 in full screen (or wherever the test
-// expects it to fill). A window of a size the table does not know shows no
-// picture (scale -1) until it takes a size it knows.
+// window's size: filling it at 4:3 (a whole scale in a window of its
+// opening size), or at the whole scale the test expects, centred. A window
+// of a size the table does not know shows no picture (scale -1) until it
+// takes a size it knows.
 PictureGeometry GameRun::picture()
 {
     PictureGeometry g;
@@ -701,20 +716,18 @@ PictureGeometry GameRun::picture()
     if (!window_ && pid_ > 0) window_ = drawing_window(display);  // a test that did not wait for it
     if (!window_) return g;
     XErrorTrap trap(display);  // the window may be going
-    XWindowAttributes a, root;
+    XWindowAttributes a;
     Window child;
     if (!XGetWindowAttributes(display, window_, &a)
-        || !XGetWindowAttributes(display, DefaultRootWindow(display), &root)
         || !XTranslateCoordinates(display, window_, DefaultRootWindow(display), 0, 0, &g.window_x,
                                   &g.window_y, &child)
         || trap.caught())
         return g;
     g.window_w = a.width;
     g.window_h = a.height;
-    const bool covers_desktop = a.width == root.width && a.height == root.height;
-    const bool fill = fit_ == PictureFit::FILL || (fit_ == PictureFit::DEFAULT && covers_desktop);
+    const bool fill = fit_ != PictureFit::WHOLE;
     ScreenRect placed{0, 0, 0, 0};
-    if (!expected_place(a.width, a.height, fill, placed)) {
+    if (!expected_place(a.width, a.height, fill, whole_scale_, placed)) {
         g.x = g.window_x;
         g.y = g.window_y;
         g.w = g.h = 0;

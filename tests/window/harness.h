@@ -29,9 +29,9 @@ struct PictureGeometry {
     int w = SCREEN_W_PX, h = SCREEN_H_PX;
     int window_x = 0, window_y = 0, window_w = 0, window_h = 0;
 };
-// How a test expects the picture in its window: filling it at 4:3, at the
-// largest whole scale, or as the game does by default (filling the screen
-// in full screen, a whole scale in a window).
+// How a test expects the picture in its window: filling it at 4:3, at a
+// whole scale, or as the game does with no scale chosen (filling its
+// window or the screen, which at a window's opening size is a whole scale).
 enum class PictureFit { DEFAULT, FILL, WHOLE };
 
 // A 640x480 picture of the window, or the window itself pixel for pixel.
@@ -124,8 +124,13 @@ public:
     // and where in the kernel it waits, for telling why it did not end.
     std::string threads() const;
 
-    // How the picture is expected to lie in the window from now on.
-    void expect_picture(PictureFit fit) { fit_ = fit; }
+    // How the picture is expected to lie in the window from now on; at
+    // WHOLE, the scale chosen (centred), or 0 for the largest that fits.
+    void expect_picture(PictureFit fit, int whole_scale = 0)
+    {
+        fit_ = fit;
+        whole_scale_ = whole_scale;
+    }
     // The game's picture, one pixel per k x k block at any scale; at a size
     // of no whole scale, the screen pixel that holds each pixel's centre.
     Shot shot();
@@ -207,6 +212,7 @@ private:
     int error_pipe_[2] = {-1, -1};
     unsigned long window_ = 0;
     PictureFit fit_ = PictureFit::DEFAULT;
+    int whole_scale_ = 0;
 };
 
 // The game's own fonts and pictures, loaded in the test to know what the

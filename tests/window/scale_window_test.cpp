@@ -219,9 +219,25 @@ TEST(ScaleWindow, FullScreenFillsTheDesktopAtFourToThreeSharplyAndComesBack)
     }
 }
 
+// Screen pixels of a shot (of the window or of the desktop) that are not
+// black outside the picture's place there.
+int lit_outside(const Shot& s, const ScreenRect& picture)
+{
+    int lit = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (!picture.contains(x, y)) lit += !(s.at(x, y) == BLACK);
+    return lit;
+}
+
+bool note_says(const Shot& s, const char* text)
+{
+    return shows_text_anywhere(s, GameArt::get().secondary, text, WHITE);
+}
+
 // On "Display:" the keys 1 to 4 give the window that scale at once, only
-// those that fit; in full screen they choose the window to come back to and
-// the picture a whole scale, and 0 makes it fill.
+// those that fit; in full screen they show the picture at that scale,
+// centred on black, choose the window to come back to, and 0 makes it fill.
 TEST(ScaleWindow, KeysOneToFourOnDisplayResizeTheWindowToScalesThatFit)
 {
     VirtualDesktop desktop(1920, 1080, true);
@@ -247,40 +263,55 @@ TEST(ScaleWindow, KeysOneToFourOnDisplayResizeTheWindowToScalesThatFit)
     windowed_at(640, 480, "the window still at 1x");
     game.tap("2");
     windowed_at(1280, 960, "the window at 2x");
-    // In full screen a key chooses the scale of the window to come back to,
-    // and the picture takes the largest whole scale that fits; 0 fills.
+    // In full screen the picture is shown at the scale chosen, centred on
+    // black, and the options say so: 2x at (320, 60), then with the key 1
+    // 1x at (640, 300); 0 fills.
+    auto full_screen_at = [&](int k, ScreenRect picture, const char* note) {
+        SCOPED_TRACE(note);
+        game.expect_picture(PictureFit::WHOLE, k);
+        EXPECT_TRUE(wait_until([&] {
+            PictureGeometry g = game.picture();
+            if (g.scale != k || g.x != picture.x || g.y != picture.y || g.w != picture.w
+                || g.h != picture.h)
+                return false;
+            Shot s = game.shot();
+            return showing_menu(s) && note_says(s, note);
+        }));
+        Shot root = read_root(0, 0, 1920, 1080);
+        root.save_png("full-screen-" + std::to_string(k) + "x-chosen");
+        EXPECT_EQ(lit_outside(root, picture), 0);
+    };
     game.tap("Left");
     EXPECT_TRUE(window_is(game, 1920, 1080));
+    full_screen_at(2, {320, 60, 1280, 960}, "Picture: 2x. On Display keys 1-4 scale, 0 fills");
     game.tap("1");
-    game.expect_picture(PictureFit::WHOLE);
-    EXPECT_TRUE(wait_until([&] {
-        PictureGeometry g = game.picture();
-        return g.scale == 2 && g.x == 320 && g.y == 60 && showing_menu(game.shot());
-    })) << "the picture at 2x in full screen";
+    full_screen_at(1, {640, 300, 640, 480}, "Picture: 1x. On Display keys 1-4 scale, 0 fills");
     game.tap("0");
     game.expect_picture(PictureFit::FILL);
-    EXPECT_TRUE(wait_until([&] { return showing_menu(game.shot()); })) << "the picture filling";
-    EXPECT_TRUE(shows_text_anywhere(game.shot(), GameArt::get().secondary,
-                                    "Picture: fill. On Display keys 1-4 scale, 0 fills", WHITE));
+    EXPECT_TRUE(wait_until([&] {
+        Shot s = game.shot();
+        return showing_menu(s) && note_says(s, "Picture: fill. On Display keys 1-4 scale, 0 fills");
+    })) << "the picture filling";
     game.tap("1");
-    game.expect_picture(PictureFit::DEFAULT);
+    full_screen_at(1, {640, 300, 640, 480}, "Picture: 1x. On Display keys 1-4 scale, 0 fills");
     game.tap("Left");
     windowed_at(640, 480, "the window at the scale chosen in full screen");
-    EXPECT_TRUE(shows_text_anywhere(game.shot(), GameArt::get().secondary,
-                                    "Picture: 1x. On Display keys 1-4 scale, 0 fills", WHITE));
+    EXPECT_TRUE(note_says(game.shot(), "Picture: 1x. On Display keys 1-4 scale, 0 fills"));
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
 }
 
-// The window manager may resize or maximise the window at any time, in play
-// too: the picture follows at the largest whole scale that fits, centred
-// on black, and play runs on without a pause.
+// With a whole scale chosen the window manager may resize or maximise the
+// window at any time, in play too: the picture follows at the largest
+// whole scale that fits, centred on black, and play runs on without a
+// pause.
 TEST(ScaleWindow, AResizedOrMaximisedWindowShowsThePictureAtItsNewSizeAndPlayRunsOn)
 {
     VirtualDesktop desktop(1920, 1080, true);
     GameRun game;
-    start_with_scale(game, nullptr);
+    start_with_scale(game, "2");
     ASSERT_TRUE(window_is(game, 1280, 960));
+    game.expect_picture(PictureFit::WHOLE);
     game.tap("Return");
     game.wait_for_shot(in_play, "play to begin", 20000);
     auto play_runs_at = [&](int scale, const char* what) {
@@ -291,13 +322,9 @@ TEST(ScaleWindow, AResizedOrMaximisedWindowShowsThePictureAtItsNewSizeAndPlayRun
                    && g.y - g.window_y == (g.window_h - 480 * scale) / 2 && in_play(game.shot());
         }));
         PictureGeometry g = game.picture();
-        Shot window = game.window_shot();
-        int lit_outside = 0;
-        for (int y = 0; y < window.h; ++y)
-            for (int x = 0; x < window.w; ++x)
-                if (!ScreenRect{g.x - g.window_x, g.y - g.window_y, g.w, g.h}.contains(x, y))
-                    lit_outside += !(window.at(x, y) == BLACK);
-        EXPECT_EQ(lit_outside, 0);
+        EXPECT_EQ(lit_outside(game.window_shot(),
+                              ScreenRect{g.x - g.window_x, g.y - g.window_y, g.w, g.h}),
+                  0);
         // The heads fall on: the playfield changes, and no pause stands over it.
         Shot before = game.shot_of(PLAYFIELD_AREA);
         EXPECT_TRUE(wait_until([&] {
@@ -314,6 +341,47 @@ TEST(ScaleWindow, AResizedOrMaximisedWindowShowsThePictureAtItsNewSizeAndPlayRun
     EXPECT_TRUE(wait_until([&] { return game.picture().window_w == 1920; })) << "maximised";
     play_runs_at(2, "maximised");
     game.window_shot().save_png("resized-maximised");
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+// With no scale chosen a window the player resizes shows the picture
+// filling it, sharply, as full screen does: 1250x937 at (0, 1) in a
+// 1250x940 window, black above and below, and the options say "fill"
+// until a scale is chosen.
+TEST(ScaleWindow, AWindowResizedWithNoScaleChosenShowsThePictureFillingIt)
+{
+    VirtualDesktop desktop(1920, 1080, true);
+    GameRun game;
+    start_with_scale(game, nullptr);
+    ASSERT_TRUE(window_is(game, 1280, 960));
+    game.resize_window(1250, 940);
+    ASSERT_TRUE(window_is(game, 1250, 940));
+    const ScreenRect picture{0, 1, 1250, 937};
+    EXPECT_TRUE(wait_until([&] {
+        PictureGeometry g = game.picture();
+        return g.scale == 0 && g.x - g.window_x == picture.x && g.y - g.window_y == picture.y
+               && g.w == picture.w && g.h == picture.h && showing_menu(game.shot());
+    })) << "the menu filling the window";
+    Shot window = game.window_shot();
+    window.save_png("resized-1250x940-filled");
+    EXPECT_EQ(lit_outside(window, picture), 0);
+    PictureGeometry g = game.picture();
+    EXPECT_EQ(wide_edges(read_root(0, 0, 1920, 1080), g), 0);
+    choose(game, 3);
+    game.wait_for_shot(
+        [](const Shot& s) {
+            return note_says(s, "Picture: fill. On Display keys 1-4 scale, 0 fills");
+        },
+        "the options saying the picture fills");
+    // The key 2 then gives the window of that scale again.
+    game.tap("Down");
+    game.tap("Down");
+    game.tap("2");
+    EXPECT_TRUE(window_is(game, 1280, 960));
+    game.wait_for_shot(
+        [](const Shot& s) { return note_says(s, "Picture: 2x. On Display keys 1-4 scale, 0 fills"); },
+        "the options saying 2x");
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
 }

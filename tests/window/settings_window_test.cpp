@@ -92,8 +92,8 @@ TEST(SettingsWindow, AScaleFullScreenTheVolumesAndSoundOffChosenInOneRunHoldInTh
     game.tap("Down");
     game.tap("1");
     ASSERT_TRUE(window_is(game, 640, 480));
-    // A whole scale chosen, full screen shows the largest that fits.
-    game.expect_picture(PictureFit::WHOLE);
+    // A whole scale chosen, full screen shows it, centred.
+    game.expect_picture(PictureFit::WHOLE, 1);
     game.tap("Left");
     ASSERT_TRUE(window_is(game, 1920, 1080));
     game.tap("Down");
@@ -108,11 +108,15 @@ TEST(SettingsWindow, AScaleFullScreenTheVolumesAndSoundOffChosenInOneRunHoldInTh
     game.press_close_button();
     ASSERT_EQ(game.wait_exit(), 0);
 
-    // The next run opens full screen, silent, at the volumes chosen, and
-    // its window comes back at the scale chosen.
+    // The next run opens full screen, silent, at the volumes chosen, the
+    // picture at the scale chosen (640x480 at (640, 300)), and its window
+    // comes back at that scale.
     start_to_menu(game);
-    EXPECT_TRUE(window_is(game, 1920, 1080));
-    EXPECT_EQ(game.picture().scale, 2);
+    EXPECT_TRUE(wait_until([&] {
+        PictureGeometry g = game.picture();
+        return g.window_w == 1920 && g.window_h == 1080 && g.scale == 1 && g.x == 640
+               && g.y == 300 && showing_menu(game.shot());
+    })) << "the menu at 1x in full screen";
     rms_of_next(game, 2);  // what the last run left in the capture drains
     EXPECT_EQ(rms_of_next(game, 6), 0.0);
     choose(game, 3);
