@@ -48,8 +48,10 @@ TEST(MenuWindow, ShowsTitleVersionAndMovesTheSelectionWithWrap)
     EXPECT_GT(matching, total * 99 / 100);
 
     FONT* small = art.secondary;
-    int stamp_x = 630 - text_length(small, "Ver. 1.0 Beta");
-    EXPECT_GT(ink_match(menu, text_ink(small, "Ver. 1.0 Beta", stamp_x, 463), WHITE), 0.99);
+    // The release's version, as the build names it (1.0.0 today).
+    const char* const stamp = "Ver. " RELEASE_VERSION;
+    int stamp_x = 630 - text_length(small, stamp);
+    EXPECT_GT(ink_match(menu, text_ink(small, stamp, stamp_x, 463), WHITE), 0.99) << stamp;
 
     EXPECT_TRUE(wait_for_selected(game, 0));
     game.tap("Up");
