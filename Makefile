@@ -104,7 +104,7 @@ fuzz:
 	    $(BUILD)-asan/fuzz-corpus/$$parser tests/fuzz/seeds/$$parser || exit 1; \
 	done
 
-# Every figure of the README's Performance table, measured on this machine.
+# Every figure of docs/performance.md's tables, measured on this machine.
 bench: build
 	$(BUILD)/bench/play_bench
 	$(BUILD)/bench/binary_bench

@@ -6,7 +6,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-const char* const VERSION_TEXT = "1.0 Beta";
+#ifndef DORVANEL_VERSION
+#error "the build names the release's version in DORVANEL_VERSION"
+#endif
+const char* const VERSION_TEXT = DORVANEL_VERSION;
 
 BITMAP* playfield_buffer = nullptr;
 BITMAP* playfield_backdrop = nullptr;

@@ -12,6 +12,7 @@ constexpr int PLAYFIELD_X = PLAYFIELD_AREA.x;
 constexpr int PLAYFIELD_Y = PLAYFIELD_AREA.y;
 constexpr int PANEL_X = SCORE_PANEL.x;
 
+// The release's version ("1.0.0"), handed over by the build.
 extern const char* const VERSION_TEXT;
 
 // Play's memory bitmaps, made once: the playfield composed each frame, and

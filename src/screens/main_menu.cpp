@@ -23,7 +23,8 @@ const char* const MENU_ITEMS[MENU_ITEM_COUNT] = {"New Game", "Password", "High S
 
 namespace {
 
-constexpr int PULSE_RED_FLOOR = 60;
+// The light end of the pulse, a pale cream-yellow.
+constexpr int PULSE_LIGHT_RED = 255, PULSE_LIGHT_GREEN = 250, PULSE_LIGHT_BLUE = 150;
 
 void restore_background(BITMAP* page, const ScreenRect& area)
 {
@@ -69,22 +70,19 @@ void draw_pointer(BITMAP* target, int label_x, int label_y, int font_h)
 void reset_pulse(HighlightPulse& pulse)
 {
     pulse = HighlightPulse{};
-    int half = pulse.period / 2;
-    pulse.red_step = static_cast<float>((PEACH_RED - PULSE_RED_FLOOR) / half);
-    pulse.green_step = static_cast<float>(PEACH_GREEN / half);
-    pulse.blue_step = static_cast<float>(PEACH_BLUE / half);
 }
 
-// Dark over the first half of the period, bright again over the second.
+// Towards the light end over the first half of the period, back to peach
+// over the second: each channel moves in a straight line between the two.
 void advance_pulse(HighlightPulse& pulse)
 {
-    pulse.frame++;
-    int sign = (pulse.frame > pulse.period / 2) ? 1 : -1;
-    pulse.red = static_cast<int>(pulse.red + sign * pulse.red_step);
-    pulse.green = static_cast<int>(pulse.green + sign * pulse.green_step);
-    pulse.blue = static_cast<int>(pulse.blue + sign * pulse.blue_step);
-    if (pulse.frame == pulse.period)
-        pulse.frame = 0;
+    pulse.frame = (pulse.frame + 1) % pulse.period;
+    const int half = pulse.period / 2;
+    const int along = (pulse.frame <= half) ? pulse.frame : pulse.period - pulse.frame;
+    auto between = [&](int peach, int light) { return peach + (light - peach) * along / half; };
+    pulse.red = between(PEACH_RED, PULSE_LIGHT_RED);
+    pulse.green = between(PEACH_GREEN, PULSE_LIGHT_GREEN);
+    pulse.blue = between(PEACH_BLUE, PULSE_LIGHT_BLUE);
 }
 
 int pulse_colour(const HighlightPulse& pulse)

@@ -5,14 +5,17 @@
 #include "platform/pacing.h"
 #include "platform/screen.h"
 
-constexpr int PULSE_PERIOD_MS = 1600;  // one dark-and-bright cycle of the highlight
 #include "screens/look.h"
 
+constexpr int PULSE_PERIOD_MS = 1600;  // one peach-to-cream-and-back cycle of the highlight
+
+// The chosen item's letters: peach, brightening to a light cream over half
+// the period and back. Both ends, and all between, are at least as light as
+// the peach of the other items, so the choice reads as well as they do.
 struct HighlightPulse {
     int red = PEACH_RED, green = PEACH_GREEN, blue = PEACH_BLUE;
     int frame = 0;
-    int period = PULSE_PERIOD_MS / FRAME_REST_MS;  // frames per dark-and-bright cycle
-    float red_step = 0, green_step = 0, blue_step = 0;
+    int period = PULSE_PERIOD_MS / FRAME_REST_MS;  // frames per cycle
 };
 
 constexpr int MENU_ITEM_COUNT = 5;

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,8 +48,10 @@ TEST(MenuWindow, ShowsTitleVersionAndMovesTheSelectionWithWrap)
     EXPECT_GT(matching, total * 99 / 100);
 
     FONT* small = art.secondary;
-    int stamp_x = 630 - text_length(small, "Ver. 1.0 Beta");
-    EXPECT_GT(ink_match(menu, text_ink(small, "Ver. 1.0 Beta", stamp_x, 463), WHITE), 0.99);
+    // The release's version, as the build names it (1.0.0 today).
+    const char* const stamp = "Ver. " RELEASE_VERSION;
+    int stamp_x = 630 - text_length(small, stamp);
+    EXPECT_GT(ink_match(menu, text_ink(small, stamp, stamp_x, 463), WHITE), 0.99) << stamp;
 
     EXPECT_TRUE(wait_for_selected(game, 0));
     game.tap("Up");
@@ -298,6 +303,90 @@ void expect_pointer_only_at(GameRun& game, int chosen, int count, int (*label_x)
         }
     }
     EXPECT_GT(pictures, 10);
+}
+
+// The relative luminance of a colour as a reader's eye weighs it, from 0
+// (black) to 1 (white).
+double luminance(Rgb c)
+{
+    auto linear = [](int v) {
+        double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double contrast(Rgb a, Rgb b)
+{
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast between a label's letters, as the picture shows them, and
+// the backdrop picture behind them, at its worst pixel; 0 when no one
+// colour covers the label's ink (the label is not drawn whole there).
+double label_contrast(const Shot& s, const std::string& label, int x, int y)
+{
+    GameArt& art = GameArt::get();
+    const auto ink = text_ink(art.primary, label, x, y);
+    std::map<int, int> seen;
+    for (const auto& [px, py] : ink) {
+        Rgb c = s.at(px, py);
+        ++seen[(c.r << 16) | (c.g << 8) | c.b];
+    }
+    auto most = std::max_element(seen.begin(), seen.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == seen.end() || most->second * 100 < static_cast<int>(ink.size()) * 95) return 0;
+    const Rgb letters{most->first >> 16, (most->first >> 8) & 255, most->first & 255};
+    double worst = 21;
+    for (const auto& [px, py] : ink) worst = std::min(worst, contrast(letters, pixel_of(art.background, px, py)));
+    return worst;
+}
+
+// Over a whole period of the pulse and more, every picture shows the chosen
+// label at a contrast of 4.5:1 or more against the backdrop behind it.
+void expect_readable_over_a_pulse(GameRun& game, const std::string& label, int x, int y)
+{
+    int pictures = 0;
+    double worst = 21;
+    const double until = now_ms() + 1800;
+    while (now_ms() < until) {
+        Shot s = game.shot();
+        ++pictures;
+        const double c = label_contrast(s, label, x, y);
+        worst = std::min(worst, c);
+        if (c >= 4.5) continue;
+        s.save_png("chosen-unreadable");
+        FAIL() << "\"" << label << "\" at " << c << ":1 in picture " << pictures;
+    }
+    EXPECT_GT(pictures, 10);
+    std::printf("\"%s\": %d pictures, contrast at least %.1f:1\n", label.c_str(), pictures, worst);
+}
+
+TEST(MenuWindow, TheChosenItemReadsAtEveryPhaseOfThePulse)
+{
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(wait_for_menu(game));
+    ASSERT_TRUE(wait_for_selected(game, 0));
+    const int h = text_height(GameArt::get().primary);
+    expect_readable_over_a_pulse(game, "New Game", 250, 220);
+    game.tap("Up");  // wraps round to "Exit"
+    ASSERT_TRUE(wait_for_selected(game, 4));
+    expect_readable_over_a_pulse(game, "Exit", 250, menu_label_y(4, h));
+
+    game.tap("Down");
+    ASSERT_TRUE(wait_for_selected(game, 0));
+    choose(game, 3);  // the options, "Music :" chosen
+    game.wait_for_shot([&](const Shot& s) { return shows_pointer(s, 256, options_row_y(0, h), h); },
+                       "the options, \"Music :\" chosen");
+    expect_readable_over_a_pulse(game, "Music :", 256, options_row_y(0, h));
+    game.tap("Up");  // wraps round to "Back"
+    game.wait_for_shot([&](const Shot& s) { return shows_pointer(s, 246, options_row_y(3, h), h); },
+                       "the pointer at \"Back\"");
+    expect_readable_over_a_pulse(game, "Back", 246, options_row_y(3, h));
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
 }
 
 int menu_x(int) { return MENU_LABEL_X; }

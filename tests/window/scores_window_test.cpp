@@ -492,7 +492,7 @@ TEST(ScoresWindow, ALostDisplayEndsTheGameAtOnceAndKeepsItsScore)
 }
 
 // The X server killed LOST_DISPLAY_RUNS times on each screen (4 in the
-// suite, 20 for the README's figures): the game ends every time within 2 s
+// suite, 20 for the figures in docs/reliability.md): the game ends every time within 2 s
 // with its status, never hangs, never crashes; one held up by the disk is
 // counted apart.
 TEST(ScoresWindow, EveryLostDisplayEndsTheGameWithinTwoSeconds)
