@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/pacing.h"
 #include "platform/present.h"
@@ -16,6 +17,7 @@
 #include "platform/key_input.h"
 #include "screens/main_menu.h"
 #include "sound/audio.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -72,6 +74,22 @@ void draw_options_note()
                    "Picture: %dx. On Display keys 1-%d scale, 0 fills", shown, MAX_SCALE);
 }
 
+// Under that, what the player should know of the settings file: a line the
+// game did not take, or why the settings of this run are not kept.
+void draw_settings_note()
+{
+    const std::string note = settings_note();
+    int y = options_row_y(OPTION_COUNT, font_primary_h) + OPTIONS_NOTE_GAP_PX + font_secondary_h
+            + SETTINGS_NOTE_GAP_PX;
+    for (size_t start = 0; start < note.size(); y += SETTINGS_NOTE_LINE_PX) {
+        size_t end = note.find('\n', start);
+        if (end == std::string::npos) end = note.size();
+        textout_fitting(draw_page, font, note.substr(start, end - start).c_str(), SETTINGS_NOTE_X, y,
+                        col_peach, OPTIONS_AREA.w - 8);
+        start = end + 1;
+    }
+}
+
 void draw_options(int selected, const HighlightPulse& pulse)
 {
     const ScreenRect& area = OPTIONS_AREA;
@@ -93,6 +111,7 @@ void draw_options(int selected, const HighlightPulse& pulse)
         }
     }
     draw_options_note();
+    draw_settings_note();
 }
 
 void switch_display_mode()

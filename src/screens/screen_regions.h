@@ -69,6 +69,11 @@ constexpr int DISPLAY_WINDOWED_X = 322, DISPLAY_FULL_SCREEN_X = 430;
 // The line under the options: the window's scale and its keys, or why a
 // key did nothing; the frame around the display mode chosen.
 constexpr int OPTIONS_NOTE_GAP_PX = 8;  // below the last option's row
+// Under that line, in the built-in font: what the game could not take of
+// the settings file, or why it is not kept; two lines at most.
+constexpr int SETTINGS_NOTE_X = OPTIONS_AREA.x + 4;
+constexpr int SETTINGS_NOTE_GAP_PX = 8;    // below the line above
+constexpr int SETTINGS_NOTE_LINE_PX = 11;  // from one line's top to the next
 constexpr int CHOICE_FRAME_PAD_PX = 2;
 
 // The password prompt: its label where the menu's first label stands, the

@@ -3,6 +3,7 @@
 // store/kept_settings; a file it could not read is left as it is.
 #include "store/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,8 @@ const char* const DISPLAY_FULL_SCREEN = "fullscreen";
 bool not_ours = false;         // the file read at start-up is not to be written over
 bool write_failure_told = false;
 std::string text_on_disk;      // what the file holds, as last read whole or written
+LinesNotTaken lines_not_taken; // of the file read at start-up
+std::string note;              // what the options screen tells of the file
 
 // A piece of a line, its ends trimmed of blanks.
 struct Piece {
@@ -71,6 +74,33 @@ bool parse_switch(const Piece& value, const char* on, const char* off, bool& res
     if (value.is(on) || value.is(off)) {
         result = value.is(on);
         return true;
+    }
+    return false;
+}
+
+// What a line's key takes, in words, for the player who wrote it.
+const char* allowed_for(const Piece& key)
+{
+    if (key.is("scale"))
+        return "scale is 1 to 4, auto or fill";
+    if (key.is("display"))
+        return "display is window or fullscreen";
+    if (key.is("music_volume"))
+        return "music_volume is 0 to 255";
+    if (key.is("effects_volume"))
+        return "effects_volume is 0 to 255";
+    if (key.is("sound"))
+        return "sound is on or off";
+    return "a line is key=value";
+}
+
+// Whether a line holds a byte no text has: a NUL or another control byte.
+bool has_control_bytes(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 32 && c != '\t' && c != '\r') || c == 127)
+            return true;
     }
     return false;
 }
@@ -126,7 +156,8 @@ int make_folders(const std::string& path)
 
 }  // namespace
 
-int parse_settings(const char* text, size_t length, GameSettings& settings)
+int parse_settings(const char* text, size_t length, GameSettings& settings,
+                   LinesNotTaken* not_taken)
 {
     if (length > static_cast<size_t>(SETTINGS_FILE_MAX_BYTES))
         return -1;
@@ -139,22 +170,43 @@ int parse_settings(const char* text, size_t length, GameSettings& settings)
     for (int number = 1; start < length; ++number) {
         const char* end = static_cast<const char*>(memchr(text + start, '\n', length - start));
         size_t line_length = end ? static_cast<size_t>(end - (text + start)) : length - start;
-        Piece line = trimmed(text + start, line_length);
+        const char* raw = text + start;
+        Piece line = trimmed(raw, line_length);
         start += line_length + 1;
-        bool good = line_length <= static_cast<size_t>(SETTINGS_LINE_MAX_BYTES)
-                    && !memchr(line.text, '\0', line.length);
-        if (good && (line.length == 0 || line.text[0] == '#' || line.text[0] == ';'))
+        bool text_line = line_length <= static_cast<size_t>(SETTINGS_LINE_MAX_BYTES)
+                         && !has_control_bytes(raw, line_length);
+        if (text_line && (line.length == 0 || line.text[0] == '#' || line.text[0] == ';'))
             continue;
         GameSettings read = settings;  // a bad line changes nothing
-        if (good && parse_line(line, read))
+        if (text_line && parse_line(line, read)) {
             settings = read;
-        else if (bad_line == 0)
+            continue;
+        }
+        if (bad_line == 0)
             bad_line = number;
+        if (!not_taken)
+            continue;
+        if (!text_line) {
+            not_taken->unreadable = true;
+            continue;
+        }
+        if (not_taken->line == 0) {
+            not_taken->line = number;
+            not_taken->text.assign(line.text, std::min(line.length, size_t{SHOWN_LINE_MAX_CHARS}));
+            const char* equals = static_cast<const char*>(memchr(line.text, '=', line.length));
+            not_taken->allowed = equals ? allowed_for(trimmed(line.text, static_cast<size_t>(equals - line.text)))
+                                        : allowed_for(Piece{"", 0});
+        }
+        // Kept within what the file may hold beside the game's own lines.
+        if (not_taken->kept.size() + line.length < static_cast<size_t>(SETTINGS_KEPT_MAX_BYTES)) {
+            not_taken->kept.append(line.text, line.length);
+            not_taken->kept += '\n';
+        }
     }
     return bad_line;
 }
 
-int format_settings(const GameSettings& settings, char* text, int size)
+int format_settings(const GameSettings& settings, char* text, int size, const std::string& kept)
 {
     char scale[8];
     if (settings.scale >= MIN_SCALE && settings.scale <= MAX_SCALE)
@@ -171,6 +223,10 @@ int format_settings(const GameSettings& settings, char* text, int size)
                      scale, settings.full_screen ? DISPLAY_FULL_SCREEN : DISPLAY_WINDOW,
                      settings.music_volume, settings.effects_volume,
                      settings.sound_on ? "on" : "off");
+    if (!kept.empty() && n < size)
+        n += snprintf(text + n, static_cast<size_t>(size - n),
+                      "# Lines the game does not take, kept as they were written:\n%s",
+                      kept.c_str());
     return n < size ? n : size - 1;
 }
 
@@ -190,10 +246,13 @@ bool load_settings(const std::string& path, GameSettings& settings)
     not_ours = false;
     write_failure_told = false;
     text_on_disk.clear();
+    lines_not_taken = LinesNotTaken{};
+    note.clear();
     if (path.empty()) {
         not_ours = true;
         fputs("dorvanel: neither XDG_CONFIG_HOME nor HOME names a folder; the settings are not "
               "kept\n", stderr);
+        note = "no folder for settings.ini (HOME)\nthe settings of this run are not kept";
         return false;
     }
     remove_dead_copies(followed_links(path));  // whether or not a setting changes later
@@ -216,11 +275,24 @@ bool load_settings(const std::string& path, GameSettings& settings)
         tell_not_ours(path, "cannot be read");
         return false;
     }
-    int bad_line = parse_settings(text, length, settings);
-    if (bad_line == 0) {
+    // Lines of text that are not taken are kept; a file with no text is
+    // left as it is, with what could be read of it.
+    LinesNotTaken read;
+    GameSettings taken = settings;
+    int bad_line = parse_settings(text, length, taken, &read);
+    if (bad_line == 0 || (bad_line > 0 && !read.unreadable)) {
+        settings = taken;
         text_on_disk.assign(text, length);
+        lines_not_taken = read;
+        if (bad_line > 0) {
+            fprintf(stderr, "dorvanel: line %d of %s is not taken (%s); it is kept as written\n",
+                    read.line, path.c_str(), read.allowed);
+            note = std::string(SETTINGS_FILE) + ", line " + std::to_string(read.line) + ": \""
+                   + read.text + "\"\n" + read.allowed + "; line kept";
+        }
         return true;
     }
+    parse_settings(text, length, settings);  // what can be read of it
     not_ours = true;
     char reason[96];
     if (bad_line < 0)
@@ -228,6 +300,7 @@ bool load_settings(const std::string& path, GameSettings& settings)
     else
         snprintf(reason, sizeof reason, "has a line that is no setting (line %d)", bad_line);
     tell_not_ours(path, reason);
+    note = std::string(SETTINGS_FILE) + " is not read as text\nthe settings of this run are not kept";
     return false;
 }
 
@@ -235,8 +308,9 @@ bool save_settings(const std::string& path, const GameSettings& settings)
 {
     if (not_ours || path.empty())
         return false;
-    char text[512];
-    const std::string wanted(text, static_cast<size_t>(format_settings(settings, text, sizeof text)));
+    char text[SETTINGS_FILE_MAX_BYTES + 512];
+    const std::string wanted(
+        text, static_cast<size_t>(format_settings(settings, text, sizeof text, lines_not_taken.kept)));
     if (wanted == text_on_disk)
         return true;
     // A link to the file (kept with the player's other dotfiles) stays a
@@ -250,9 +324,15 @@ bool save_settings(const std::string& path, const GameSettings& settings)
             fprintf(stderr, "dorvanel: the settings were not saved to %s: %s\n", path.c_str(),
                     strerror(error));
         write_failure_told = true;
+        note = std::string("the settings were not saved:\n") + strerror(error);
         return false;
     }
     remove_dead_copies(target);
     text_on_disk = wanted;
     return true;
+}
+
+std::string settings_note()
+{
+    return note;
 }

@@ -210,11 +210,38 @@ TEST_F(SettingsFile, ALinkToTheFileStaysALink)
     }
 }
 
+// Lines written by hand that the game does not take: the first is named
+// with what its key takes, every one is kept as written by each save, and
+// the other lines count as usual.
+TEST_F(SettingsFile, LinesNotTakenAreNamedAndKeptAsWrittenAndTheRestIsSaved)
+{
+    ASSERT_EQ(system(("mkdir -p " + dir + "/config/dorvanel").c_str()), 0);
+    write_file(path, "# my own settings\nscale=5\nmusic_volume=40\nsound=maybe\nvolume 3\n");
+    GameSettings read = base();
+    EXPECT_TRUE(load_settings(path, read));
+    EXPECT_EQ(read.music_volume, 40);
+    EXPECT_EQ(read.scale, base().scale);
+    EXPECT_EQ(settings_note(), "settings.ini, line 2: \"scale=5\"\nscale is 1 to 4, auto or fill; line kept");
+    GameSettings changed = read;
+    changed.music_volume = 45;
+    ASSERT_TRUE(save_settings(path, changed));
+    const std::string saved = read_file(path);
+    EXPECT_EQ(saved, "# Dorvanel's settings, written by the game when they change.\n"
+                     "scale=2\ndisplay=window\nmusic_volume=45\neffects_volume=200\nsound=on\n"
+                     "# Lines the game does not take, kept as they were written:\n"
+                     "scale=5\nsound=maybe\nvolume 3\n");
+    GameSettings again = base();
+    EXPECT_TRUE(load_settings(path, again));
+    EXPECT_EQ(again.music_volume, 45);
+    EXPECT_EQ(settings_note().substr(0, 30), "settings.ini, line 8: \"scale=5");
+    ASSERT_TRUE(save_settings(path, again));
+    EXPECT_EQ(read_file(path), saved);  // the kept lines are kept once
+}
+
 TEST_F(SettingsFile, AFileThatIsNotOursGivesWhatItCanAndIsNeverWrittenOver)
 {
     struct Case { const char* name; std::string content; bool fifo, folder; int scale; } cases[] = {
         {"garbage", "\x01\x02 not a setting \xff\n", false, false, 2},
-        {"out of range", "scale=3\nmusic_volume=999\n", false, false, 3},
         {"1 MB of junk", std::string(1 << 20, 'j'), false, false, 2},
         {"a line far too long", "scale=1\n" + std::string(1000, '#') + "\n", false, false, 1},
         {"a FIFO", "", true, false, 2},

@@ -17,11 +17,6 @@
 
 namespace {
 
-void write_text(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // Starts the game and quits it from the menu if it gets that far; returns
 // the exit status (255 for the orderly failure, 0 for a normal end).
 int run_to_end(GameRun& game)

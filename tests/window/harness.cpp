@@ -1286,6 +1286,11 @@ bool showing_game_over(const Shot& s)
     return false;
 }
 
+void write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 std::string read_text(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -285,6 +285,8 @@ bool showing_game_over(const Shot& s);
 void fill_disk(const std::string& disk);
 // A whole file as text ("" when it cannot be read).
 std::string read_text(const std::string& path);
+// Writes a whole file.
+void write_text(const std::string& path, const std::string& text);
 // Down to an item of the menu (from the first) and Enter, once the menu
 // shows it selected.
 void choose(GameRun& game, int item);

@@ -15,6 +15,8 @@
 
 namespace {
 
+const Rgb PEACH{255, 215, 175};
+
 std::string settings_file(const GameRun& game)
 {
     return game.dir() + "/home/.config/dorvanel/settings.ini";
@@ -215,6 +217,47 @@ int lines_naming(const std::string& text, const std::string& word)
     return n;
 }
 
+// A file written by hand with lines the game does not take: the options
+// name the first of them and what its key takes; what the player changes in
+// the run is saved, the lines not taken kept as they were written.
+TEST(SettingsWindow, LinesWrittenByHandThatAreNotTakenAreNamedAndKept)
+{
+    GameRun game;
+    const std::string folder = game.dir() + "/home/.config/dorvanel";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string path = settings_file(game);
+    write_text(path, "scale=5\nmusic_volume=100\neffects_volume=-4\n");
+    start_to_menu(game);
+    choose(game, 3);
+    expect_bars(game, 25, 63);  // music as written, effects as they start
+    const int y = options_row_y(4, text_height(GameArt::get().primary)) + 8
+                  + text_height(GameArt::get().secondary) + 8;
+    Shot options = game.wait_for_shot_of(
+        OPTIONS_AREA,
+        [&](const Shot& s) {
+            return ink_match(s, text_ink(font, "settings.ini, line 1: \"scale=5\"", OPTIONS_AREA.x + 4, y),
+                             PEACH) > 0.99;
+        },
+        "the line not taken, named");
+    EXPECT_GT(ink_match(options, text_ink(font, "scale is 1 to 4, auto or fill; line kept",
+                                          OPTIONS_AREA.x + 4, y + 11),
+                        PEACH),
+              0.99)
+        << "what the key takes";
+    game.tap("Left");  // music down a step
+    expect_bars(game, 23, 63);
+    for (int i = 0; i < 3; ++i) game.tap("Down");
+    game.tap("Return");
+    ASSERT_TRUE(wait_for_menu(game));
+    EXPECT_TRUE(file_says(game, "music_volume=95"));
+    const std::string text = read_text(path);
+    EXPECT_NE(text.find("\nscale=5\neffects_volume=-4\n"), std::string::npos) << text;
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+    const std::string errors = read_text(game.dir() + "/stderr.log");
+    EXPECT_EQ(lines_naming(errors, "settings.ini"), 1) << errors;
+}
+
 TEST(SettingsWindow, AFileTheGameCannotReadStartsItWithDefaultsAndIsLeftAsItWas)
 {
     enum Kind { TEXT, FIFO, FOLDER };
@@ -222,7 +265,6 @@ TEST(SettingsWindow, AFileTheGameCannotReadStartsItWithDefaultsAndIsLeftAsItWas)
     for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919 + 13) % 251);
     struct Case { const char* name; Kind kind; std::string content; } cases[] = {
         {"garbage", TEXT, "scale=1\x01\xfe\ndisplay fullscreen\n\x7f\x7f\n"},
-        {"values out of range", TEXT, "scale=9\nmusic_volume=300\neffects_volume=-4\nsound=yes\n"},
         {"1 MB of junk", TEXT, junk},
         {"a line far too long", TEXT, "music_volume=" + std::string(3000, '1') + "\n"},
         {"a FIFO", FIFO, ""},
