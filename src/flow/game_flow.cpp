@@ -135,6 +135,7 @@ bool take_game_score()
 
 void start_up()
 {
+    open_closed_standard_streams();
     ignore_broken_pipes();
     seed_draws(choose_seed());
     // Every text of the game is plain ASCII; reading bytes as UTF-8 would let

@@ -20,6 +20,10 @@ extern void (*keep_before_exit)();
 // Makes SIGTERM, SIGINT, SIGHUP and SIGQUIT raise close_requested; called
 // after the library has put in handlers of its own.
 void install_stop_signals();
+// Standard input, output or error found closed are opened on /dev/null, so
+// that no later file (the X connection above all) takes their number and
+// gets the game's messages; the very first thing at start-up.
+void open_closed_standard_streams();
 // Messages to a pipe whose reader has gone are dropped (SIGPIPE ignored);
 // first thing at start-up, before any thread starts.
 void ignore_broken_pipes();
