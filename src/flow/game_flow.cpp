@@ -84,12 +84,18 @@ unsigned choose_seed()
 }
 
 // Before a fatal exit or on a lost display, from any thread: the owed score
-// goes into the table, which is saved when it was loaded.
-void keep_scores()
+// goes into the table, which is saved when it was loaded; whether the rows
+// of games that were waiting for a save reached the file.
+ScoreKept keep_scores()
 {
     keep_owed_game_score();
-    if (high_scores_loaded())
-        save_high_scores();
+    if (!high_scores_loaded())
+        return ScoreKept::NO_ROW;
+    const bool rows_waiting = high_score_rows_unsaved();
+    const bool saved = save_high_scores();
+    if (!rows_waiting)
+        return ScoreKept::NO_ROW;
+    return saved ? ScoreKept::SAVED : ScoreKept::NOT_SAVED;
 }
 
 }  // namespace

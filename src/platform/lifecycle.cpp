@@ -20,7 +20,7 @@
 #include "platform/present.h"
 
 std::atomic<bool> close_requested{false};
-void (*keep_before_exit)() = nullptr;
+ScoreKept (*keep_before_exit)() = nullptr;
 
 namespace {
 

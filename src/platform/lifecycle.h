@@ -12,10 +12,12 @@
 // game's score is kept.
 extern std::atomic<bool> close_requested;
 
+// What became of the rows of games not saved yet when the process must end.
+enum class ScoreKept { NO_ROW, SAVED, NOT_SAVED };
 // What must be kept before the process ends on a fatal failure or a lost
 // display (the high-score table); set once by the flow at start-up. It may
 // run on any thread.
-extern void (*keep_before_exit)();
+extern ScoreKept (*keep_before_exit)();
 
 // Makes SIGTERM, SIGINT, SIGHUP and SIGQUIT raise close_requested; called
 // after the library has put in handlers of its own.

@@ -310,6 +310,12 @@ bool high_scores_loaded()
     return table_loaded;
 }
 
+bool high_score_rows_unsaved()
+{
+    std::lock_guard<std::mutex> hold(table_mutex);
+    return entered_count > 0;
+}
+
 const char* high_score_save_failure()
 {
     return save_failure;

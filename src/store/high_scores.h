@@ -38,6 +38,9 @@ void enter_high_score_row(int index, const HighScoreEntry& row);
 int place_high_score(const HighScoreEntry& row);
 // Whether start-up has loaded the table (a fatal failure saves it then).
 bool high_scores_loaded();
+// Whether rows entered in this run wait for a save that has not yet
+// written them.
+bool high_score_rows_unsaved();
 // Saves the table where other games may be saving theirs: under locks on
 // the table's folder and on the table itself it reads the file as it is
 // now, adds the rows entered here since the last save (the table then holds

@@ -489,6 +489,41 @@ TEST(ScoresWindow, ALostDisplayEndsTheGameAtOnceAndKeepsItsScore)
     }
 }
 
+// The display lost in play, the table free or its lock held by another
+// program: the last line on standard error says what became of the score,
+// and only that.
+TEST(ScoresWindow, ALostDisplaySaysWhetherTheScoreWasSavedOrNot)
+{
+    struct Case { bool lock_held; const char* said; const char* never; const char* first; } cases[] = {
+        {false, "display was lost; the game's score is kept and the game ends", "not saved", "0 "},
+        {true, "display was lost; the game's score was not saved and the game ends", "is kept",
+         "-1 Low0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lock_held ? "lock held" : "lock free");
+        GameRun game;
+        std::string path = game.dir() + "/high.dat";
+        write_text(path, NEGATIVE_TABLE);
+        open_menu(game);
+        go_to(game, PLAY);
+        int holder = -1;
+        if (c.lock_held) {
+            holder = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        }
+        lose_display(game, SIGKILL, 2000);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), DISPLAY_LOST_STATUS);
+        if (holder >= 0)
+            close(holder);
+        std::string errors = read_text(game.dir() + "/stderr.log");
+        size_t lost = errors.rfind("dorvanel: the connection to the X");
+        ASSERT_NE(lost, std::string::npos) << errors;
+        EXPECT_EQ(errors.substr(lost), std::string("dorvanel: the connection to the X ") + c.said + "\n") << errors;
+        EXPECT_EQ(errors.find(c.never), std::string::npos) << errors;
+        EXPECT_EQ(first_line(read_text(path)), c.first);
+    }
+}
+
 // The X server killed LOST_DISPLAY_RUNS times on each screen (4 in the
 // suite, 20 for the README's figures): the game ends every time within 2 s
 // with its status, never hangs, never crashes; one held up by the disk is
