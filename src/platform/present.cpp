@@ -35,6 +35,7 @@ struct PresentState {
     int canvas_w = SCREEN_W_PX, canvas_h = SCREEN_H_PX;
     int area_w = SCREEN_W_PX, area_h = SCREEN_H_PX;  // the part of the canvas shown
     bool resizable = false;                          // the fallback mode is not
+    bool outgrown = false;  // full screen's desktop has grown past its canvas
     ScreenRect placed = SCREEN_AREA;  // where the picture lies in the area, its size there
     int shown_scale = 1;              // a whole scale, or 0 when the picture is smoothed to size
     ResampleAxis axis_x, axis_y;      // the smoothing's weights for the size placed
@@ -136,12 +137,15 @@ void allow_resizing(int w, int h)
 
 // Full screen keeps to the desktop when its size changes (a monitor
 // unplugged, a new resolution): the window is made the new size, as large
-// as the canvas allows, which the window's own check then follows.
+// as the canvas allows, which the window's own check then follows. A
+// desktop larger than the canvas needs a mode of its own size, which the
+// pages' owner opens (full_screen_outgrown).
 void follow_desktop_size()
 {
     const int old_w = state.desktop_w, old_h = state.desktop_h;
     read_desktop_size();
     if (state.desktop_w == old_w && state.desktop_h == old_h) return;
+    state.outgrown = state.desktop_w > state.canvas_w || state.desktop_h > state.canvas_h;
     XLOCK();
     XMoveResizeWindow(_xwin.display, game_top_window(), 0, 0,
                       static_cast<unsigned>(std::min(state.desktop_w, state.canvas_w)),
@@ -281,6 +285,7 @@ bool open_window()
     let_shared_picture_go();
     if (state.full_screen) request_window(w, h);
     state.full_screen = false;
+    state.outgrown = false;
     begin_canvas(w, h);
     return true;
 }
@@ -298,6 +303,7 @@ bool open_full_screen()
     let_shared_picture_go();
     request_full_screen();
     state.full_screen = true;
+    state.outgrown = false;
     state.canvas_w = size.w;
     state.canvas_h = size.h;
     begin_canvas(size.w, size.h);
@@ -318,6 +324,17 @@ void present_unscaled()
 bool showing_full_screen()
 {
     return state.full_screen;
+}
+
+bool full_screen_outgrown()
+{
+    return state.full_screen && state.resizable && state.outgrown;
+}
+
+void present_again_whole()
+{
+    if (state.resizable) place_in_area();
+    present_again();
 }
 
 bool start_presenting()

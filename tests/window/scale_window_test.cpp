@@ -438,4 +438,33 @@ TEST(ScaleWindow, ADesktopThatChangesSizeIsFollowedInFullScreenAndByTheScaleKeys
     EXPECT_EQ(game.wait_exit(), 0);
 }
 
+// A laptop docked to a larger monitor: the desktop grows past the size it
+// had when the game started, and full screen covers it all.
+TEST(ScaleWindow, ADesktopThatGrowsPastItsFirstSizeIsCoveredInFullScreen)
+{
+    ResizableDesktop desktop(800, 600);
+    GameRun game;
+    mkdir((game.dir() + "/home/.config").c_str(), 0755);
+    mkdir((game.dir() + "/home/.config/dorvanel").c_str(), 0755);
+    std::ofstream(game.dir() + "/home/.config/dorvanel/settings.ini") << "display=fullscreen\n";
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    ASSERT_TRUE(wait_for_menu(game));
+    auto covers = [&](int w, int h, ScreenRect picture) {
+        return wait_until([&] {
+            PictureGeometry g = game.picture();
+            return g.window_w == w && g.window_h == h && g.x == picture.x && g.y == picture.y
+                   && g.w == picture.w && g.h == picture.h && showing_menu(game.shot());
+        });
+    };
+    EXPECT_TRUE(covers(800, 600, {0, 0, 800, 600})) << "full screen on 800x600";
+    ASSERT_TRUE(set_desktop_size(1280, 960));
+    EXPECT_TRUE(covers(1280, 960, {0, 0, 1280, 960})) << "full screen on 1280x960";
+    read_root(0, 0, 1280, 960).save_png("desktop-grown-to-1280x960");
+    game.tap("Down");
+    EXPECT_TRUE(wait_for_selected(game, 1)) << "the menu answers at the new size";
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
 }  // namespace
