@@ -153,6 +153,41 @@ void follow_desktop_size()
     XUNLOCK();
 }
 
+// A window that a shrunken desktop (a smaller monitor, a new resolution)
+// leaves partly off it is brought within it: the largest scale that fits,
+// moved onto it. Its new size then reaches the window's own check.
+void keep_window_on_desktop()
+{
+    const int old_w = state.desktop_w, old_h = state.desktop_h;
+    read_desktop_size();
+    if (state.desktop_w == old_w && state.desktop_h == old_h) return;
+    Display* d = _xwin.display;
+    const Window top = game_top_window();
+    Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    XLOCK();
+    bool known = XGetGeometry(d, top, &root, &x, &y, &w, &h, &border, &depth)
+                 && XTranslateCoordinates(d, top, root, 0, 0, &x, &y, &child);
+    XUNLOCK();
+    if (!known) return;
+    WindowSize size{static_cast<int>(w), static_cast<int>(h)};
+    if (size.w > state.desktop_w || size.h > state.desktop_h) {
+        const int k = std::min(state.scales.window_scale,
+                               fitting_scale(state.desktop_w, state.desktop_h));
+        state.scales.window_scale = k;
+        size = window_size(k, state.desktop_w, state.desktop_h);
+    }
+    const int new_x = std::clamp(x, 0, std::max(0, state.desktop_w - size.w));
+    const int new_y = std::clamp(y, 0, std::max(0, state.desktop_h - size.h));
+    if (new_x == x && new_y == y && size.w == static_cast<int>(w) && size.h == static_cast<int>(h))
+        return;
+    XLOCK();
+    XMoveResizeWindow(d, top, new_x, new_y, static_cast<unsigned>(size.w),
+                      static_cast<unsigned>(size.h));
+    XUNLOCK();
+}
+
 // A mode was set with a window of w x h on a canvas of canvas_w x canvas_h.
 void begin_canvas(int w, int h)
 {
@@ -353,7 +388,10 @@ void follow_window_size()
     const int64_t now = monotonic_ns();
     if (now < state.next_size_check_ns) return;
     state.next_size_check_ns = now + SIZE_CHECK_NS;
-    if (state.full_screen) follow_desktop_size();
+    if (state.full_screen)
+        follow_desktop_size();
+    else
+        keep_window_on_desktop();
     Window root = None;
     int x = 0, y = 0;
     unsigned w = 0, h = 0, border = 0, depth = 0;
