@@ -305,8 +305,9 @@ void finish_game()
             if (take_game_score())
                 enter_high_score_row(slot, row);
         }
-        // A save that failed is told at once: the table with its reason.
-        if (!save_high_scores() && !close_requested)
+        // A save that failed is told at once: the table with its reason. One
+        // that found the table locked goes on in the background.
+        if (!save_high_scores_soon() && !close_requested)
             screens.failed_save();
     }
     game_score = SCORE_NO_GAME;
@@ -340,6 +341,7 @@ void shut_down()
     page_a = page_b = draw_page = nullptr;
     stop_presenting();
     stop_music();
+    stop_saving_when_lock_frees();
     save_high_scores();
     keep_settings();  // after the table, which matters more
 }

@@ -53,6 +53,16 @@ bool high_score_rows_unsaved();
 // save. A failure is told on standard error and kept for the screens;
 // false then.
 bool save_high_scores(const char* path = HIGH_SCORE_FILE);
+// The save at a game's end: as save_high_scores, but a table locked by
+// another program is said to wait, and a thread of its own tries the save
+// again every fifth of a second until it is made (or fails for another
+// reason), never holding up the game. False while it waits; at once when
+// such a save waits already, which takes the new rows too.
+bool save_high_scores_soon(const char* path = HIGH_SCORE_FILE);
+// Ends that thread; before the last save at shut-down.
+void stop_saving_when_lock_frees();
+// True once after that thread saved the table, for telling the player.
+bool take_later_save();
 // A wait for the lock that is under way when this flag rises (the player
 // asked to leave) ends then; one begun later, as at shut-down, runs its time.
 void end_lock_waits_when(const std::atomic<bool>& leave);

@@ -813,10 +813,11 @@ TEST(ScoresWindow, AByteOrderMarkOrAStrayLineNeverCostsARow)
 
 // Another program holds the table's lock (a stopped game in its save, a
 // backup tool): the save after the name entry gives up in time and the
-// menu comes; the table's view says why; SIGTERM ends the game within 2 s
-// (besides any time the disk takes to sync, which other programs' writes
-// may stretch).
-// Let go before the end, the lock is had at exit and the row is written.
+// menu comes; the table's view says the scores wait; SIGTERM ends the game
+// within 2 s (besides any time the disk takes to sync, which other
+// programs' writes may stretch).
+// Let go while the game runs, the row is saved in the background at once
+// and the menu says so; held to the end, the row is said not saved.
 TEST(ScoresWindow, AHeldLockNeverHangsTheGameAndTheRowIsSavedOnceItIsFree)
 {
     struct Case { const char* held; bool let_go_before_the_end; } cases[] = {
@@ -837,13 +838,26 @@ TEST(ScoresWindow, AHeldLockNeverHangsTheGameAndTheRowIsSavedOnceItIsFree)
         // The failed save is told at once, on the table that follows the entry.
         game.wait_for_shot(
             [](const Shot& s) {
-                return shows_save_failure(s, "another program holds the table's lock");
+                return ink_match(s, text_ink(font, "Scores wait: another program holds the table's lock",
+                                             20, 440),
+                                 Rgb{255, 0, 0}) > 0.99;
             },
-            "the line saying the table is locked", 5000);
+            "the line saying the scores wait for the table's lock", 5000);
         game.tap("Return");
         ASSERT_TRUE(wait_for_menu(game, 5000)) << "the table did not give way to the menu";
-        if (c.let_go_before_the_end)
+        if (c.let_go_before_the_end) {
             close(holder);
+            EXPECT_TRUE(wait_for_file(path, [](const std::string& t) {
+                return first_line(t) == "0 Held";
+            }, 5000)) << "the row was not saved while the game ran: " << read_text(path);
+            game.wait_for_shot(
+                [](const Shot& s) {
+                    return ink_match(s, text_ink(font, "Scores saved now", 20, 466),
+                                     Rgb{0, 255, 0}) > 0.99;
+                },
+                "the menu saying the scores are saved now", 5000);
+            EXPECT_TRUE(wait_for_menu(game, 1000)) << "the menu goes on";
+        }
         ASSERT_GT(game.pid(), 0);
         kill(game.pid(), SIGTERM);
         GameRun::Ending end = game.time_exit();
@@ -854,10 +868,15 @@ TEST(ScoresWindow, AHeldLockNeverHangsTheGameAndTheRowIsSavedOnceItIsFree)
         printf("lock held by another (%s): SIGTERM ended the game in %.0f ms (%.0f ms on the disk)\n",
                c.held, end.ms, end.on_disk_ms);
         std::string table = read_text(path);
+        std::string errors = read_text(game.dir() + "/stderr.log");
         if (c.let_go_before_the_end) {
             EXPECT_EQ(first_line(table), "0 Held") << table;
+            EXPECT_EQ(errors.find("not saved"), std::string::npos) << errors;
         } else {
             EXPECT_EQ(table, NEGATIVE_TABLE);
+            EXPECT_NE(errors.find("dorvanel: the high-score table was not saved to high.dat: "
+                                  "another program holds the table's lock"),
+                      std::string::npos) << errors;
             close(holder);
         }
     }
