@@ -84,12 +84,18 @@ unsigned choose_seed()
 }
 
 // Before a fatal exit or on a lost display, from any thread: the owed score
-// goes into the table, which is saved when it was loaded.
-void keep_scores()
+// goes into the table, which is saved when it was loaded; whether the rows
+// of games that were waiting for a save reached the file.
+ScoreKept keep_scores()
 {
     keep_owed_game_score();
-    if (high_scores_loaded())
-        save_high_scores();
+    if (!high_scores_loaded())
+        return ScoreKept::NO_ROW;
+    const bool rows_waiting = high_score_rows_unsaved();
+    const bool saved = save_high_scores();
+    if (!rows_waiting)
+        return ScoreKept::NO_ROW;
+    return saved ? ScoreKept::SAVED : ScoreKept::NOT_SAVED;
 }
 
 }  // namespace
@@ -129,6 +135,7 @@ bool take_game_score()
 
 void start_up()
 {
+    open_closed_standard_streams();
     ignore_broken_pipes();
     seed_draws(choose_seed());
     // Every text of the game is plain ASCII; reading bytes as UTF-8 would let
@@ -298,8 +305,9 @@ void finish_game()
             else
                 enter_high_score_row(slot, row);
         }
-        // The table as saved, or with the reason it was not.
-        save_high_scores();
+        // The table as saved, or with the reason it was not; one that found
+        // the table locked is saved in the background once it is free.
+        save_high_scores_soon();
         if (!close_requested)
             screens.table_after_entry(slot);
     }
@@ -334,6 +342,7 @@ void shut_down()
     page_a = page_b = draw_page = nullptr;
     stop_presenting();
     stop_music();
+    stop_saving_when_lock_frees();
     save_high_scores();
     keep_settings();  // after the table, which matters more
 }

@@ -41,8 +41,9 @@ int on_x_error(Display*, XErrorEvent* error)
 // handlers wait for the library's lock that another thread may hold, and
 // hang. Any thread may get here, while the main thread is anywhere: it may
 // be blocked in the library, so it is not waited for. The table is saved
-// (with the game's score when one is owed) through keep_before_exit, and
-// the process ends without the library's exit handlers.
+// (with the game's score when one is owed) through keep_before_exit, the
+// last line says what became of that score, and the process ends without
+// the library's exit handlers.
 int on_x_io_error(Display*)
 {
     if (leaving.exchange(true)) {
@@ -50,11 +51,13 @@ int on_x_io_error(Display*)
             pause();  // the first thread to get here ends the process
     }
     close_requested = true;
-    if (keep_before_exit)
-        keep_before_exit();  // before any message, which may fail or wait
-    fputs("dorvanel: the connection to the X display was lost; the game's score is kept "
-          "and the game ends\n",
-          stderr);
+    // Before any message, which may fail or wait.
+    const ScoreKept kept = keep_before_exit ? keep_before_exit() : ScoreKept::NO_ROW;
+    const char* score = kept == ScoreKept::SAVED       ? "; the game's score is kept"
+                        : kept == ScoreKept::NOT_SAVED ? "; the game's score was not saved"
+                                                       : "";
+    fprintf(stderr, "dorvanel: the connection to the X display was lost%s and the game ends\n",
+            score);
     _exit(DISPLAY_LOST_STATUS);
 }
 

@@ -7,16 +7,20 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/display_watch.h"
 #include "platform/pacing.h"
 #include "platform/present.h"
 
 std::atomic<bool> close_requested{false};
-void (*keep_before_exit)() = nullptr;
+ScoreKept (*keep_before_exit)() = nullptr;
 
 namespace {
 
@@ -40,6 +44,22 @@ void install_stop_signals()
     action.sa_flags = SA_RESTART;
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
         sigaction(signal_number, &action, nullptr);
+}
+
+// A launcher may start the game with `2>&-`: the next file opened would
+// then be descriptor 2, and every message written into it.
+void open_closed_standard_streams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number is taken, which is this one: those below are open.
+        int opened = open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
 }
 
 // A message written to a pipe nobody reads any more (a terminal closed

@@ -12,14 +12,20 @@
 // game's score is kept.
 extern std::atomic<bool> close_requested;
 
+// What became of the rows of games not saved yet when the process must end.
+enum class ScoreKept { NO_ROW, SAVED, NOT_SAVED };
 // What must be kept before the process ends on a fatal failure or a lost
 // display (the high-score table); set once by the flow at start-up. It may
 // run on any thread.
-extern void (*keep_before_exit)();
+extern ScoreKept (*keep_before_exit)();
 
 // Makes SIGTERM, SIGINT, SIGHUP and SIGQUIT raise close_requested; called
 // after the library has put in handlers of its own.
 void install_stop_signals();
+// Standard input, output or error found closed are opened on /dev/null, so
+// that no later file (the X connection above all) takes their number and
+// gets the game's messages; the very first thing at start-up.
+void open_closed_standard_streams();
 // Messages to a pipe whose reader has gone are dropped (SIGPIPE ignored);
 // first thing at start-up, before any thread starts.
 void ignore_broken_pipes();

@@ -35,6 +35,7 @@ struct PresentState {
     int canvas_w = SCREEN_W_PX, canvas_h = SCREEN_H_PX;
     int area_w = SCREEN_W_PX, area_h = SCREEN_H_PX;  // the part of the canvas shown
     bool resizable = false;                          // the fallback mode is not
+    bool outgrown = false;  // full screen's desktop has grown past its canvas
     ScreenRect placed = SCREEN_AREA;  // where the picture lies in the area, its size there
     int shown_scale = 1;              // a whole scale, or 0 when the picture is smoothed to size
     ResampleAxis axis_x, axis_y;      // the smoothing's weights for the size placed
@@ -136,16 +137,54 @@ void allow_resizing(int w, int h)
 
 // Full screen keeps to the desktop when its size changes (a monitor
 // unplugged, a new resolution): the window is made the new size, as large
-// as the canvas allows, which the window's own check then follows.
+// as the canvas allows, which the window's own check then follows. A
+// desktop larger than the canvas needs a mode of its own size, which the
+// pages' owner opens (full_screen_outgrown).
 void follow_desktop_size()
 {
     const int old_w = state.desktop_w, old_h = state.desktop_h;
     read_desktop_size();
     if (state.desktop_w == old_w && state.desktop_h == old_h) return;
+    state.outgrown = state.desktop_w > state.canvas_w || state.desktop_h > state.canvas_h;
     XLOCK();
     XMoveResizeWindow(_xwin.display, game_top_window(), 0, 0,
                       static_cast<unsigned>(std::min(state.desktop_w, state.canvas_w)),
                       static_cast<unsigned>(std::min(state.desktop_h, state.canvas_h)));
+    XUNLOCK();
+}
+
+// A window that a shrunken desktop (a smaller monitor, a new resolution)
+// leaves partly off it is brought within it: the largest scale that fits,
+// moved onto it. Its new size then reaches the window's own check.
+void keep_window_on_desktop()
+{
+    const int old_w = state.desktop_w, old_h = state.desktop_h;
+    read_desktop_size();
+    if (state.desktop_w == old_w && state.desktop_h == old_h) return;
+    Display* d = _xwin.display;
+    const Window top = game_top_window();
+    Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    XLOCK();
+    bool known = XGetGeometry(d, top, &root, &x, &y, &w, &h, &border, &depth)
+                 && XTranslateCoordinates(d, top, root, 0, 0, &x, &y, &child);
+    XUNLOCK();
+    if (!known) return;
+    WindowSize size{static_cast<int>(w), static_cast<int>(h)};
+    if (size.w > state.desktop_w || size.h > state.desktop_h) {
+        const int k = std::min(state.scales.window_scale,
+                               fitting_scale(state.desktop_w, state.desktop_h));
+        state.scales.window_scale = k;
+        size = window_size(k, state.desktop_w, state.desktop_h);
+    }
+    const int new_x = std::clamp(x, 0, std::max(0, state.desktop_w - size.w));
+    const int new_y = std::clamp(y, 0, std::max(0, state.desktop_h - size.h));
+    if (new_x == x && new_y == y && size.w == static_cast<int>(w) && size.h == static_cast<int>(h))
+        return;
+    XLOCK();
+    XMoveResizeWindow(d, top, new_x, new_y, static_cast<unsigned>(size.w),
+                      static_cast<unsigned>(size.h));
     XUNLOCK();
 }
 
@@ -284,6 +323,7 @@ bool open_window()
     let_shared_picture_go();
     if (state.full_screen) request_window(w, h);
     state.full_screen = false;
+    state.outgrown = false;
     begin_canvas(w, h);
     return true;
 }
@@ -301,6 +341,7 @@ bool open_full_screen()
     let_shared_picture_go();
     request_full_screen();
     state.full_screen = true;
+    state.outgrown = false;
     state.canvas_w = size.w;
     state.canvas_h = size.h;
     begin_canvas(size.w, size.h);
@@ -323,6 +364,17 @@ bool showing_full_screen()
     return state.full_screen;
 }
 
+bool full_screen_outgrown()
+{
+    return state.full_screen && state.resizable && state.outgrown;
+}
+
+void present_again_whole()
+{
+    if (state.resizable) place_in_area();
+    present_again();
+}
+
 bool start_presenting()
 {
     stop_presenting();
@@ -339,7 +391,10 @@ void follow_window_size()
     const int64_t now = monotonic_ns();
     if (now < state.next_size_check_ns) return;
     state.next_size_check_ns = now + SIZE_CHECK_NS;
-    if (state.full_screen) follow_desktop_size();
+    if (state.full_screen)
+        follow_desktop_size();
+    else
+        keep_window_on_desktop();
     Window root = None;
     int x = 0, y = 0;
     unsigned w = 0, h = 0, border = 0, depth = 0;

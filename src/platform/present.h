@@ -49,6 +49,12 @@ bool open_full_screen();
 // Shows the game's own 640x480 fallback mode as it is, at scale 1.
 void present_unscaled();
 bool showing_full_screen();
+// Whether the desktop has grown past the size full screen was opened at (a
+// larger monitor plugged in): only a new mode of its size covers it.
+bool full_screen_outgrown();
+// After a new mode under the same pages: the picture on show is sent again
+// whole, at the size the new mode gives it.
+void present_again_whole();
 
 // Makes the copy of what is on screen for a page of the given depth; the
 // next page presented is sent whole. Called whenever the mode was set.

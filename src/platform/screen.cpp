@@ -59,8 +59,23 @@ int64_t refresh_origin_ns = 0;
 int64_t last_shown_refresh = -1;
 bool refresh_pace_installed = false;
 
+// The desktop grew past full screen's size (a larger monitor plugged in):
+// full screen opens anew at the desktop's size, the pages kept and the
+// picture on show sent again whole.
+void follow_grown_desktop()
+{
+    if (!open_full_screen() && !open_window() && !open_fallback_mode())
+        exit_with_message("Unable to set any graphic mode\n%s\n", allegro_error);
+    dress_window();
+    set_display_switch_callback(SWITCH_IN, on_switch_in);
+    set_close_button_callback(on_close_button);
+    present_again_whole();
+}
+
 void show_draw_page(const ScreenRect& within = SCREEN_AREA)
 {
+    if (full_screen_outgrown())
+        follow_grown_desktop();
     present_page(draw_page, within);
     draw_page = (draw_page == page_a) ? page_b : page_a;
 }

@@ -18,6 +18,8 @@
 #include "sound/audio.h"
 #include "store/kept_settings.h"
 
+const char* const SAVED_LATER_TEXT = "Scores saved now";
+
 const char* const MENU_ITEMS[MENU_ITEM_COUNT] = {"New Game", "Password", "High Scores",
                                                  "Options", "Exit"};
 
@@ -98,6 +100,18 @@ void draw_high_score_header()
     fastline(draw_page, TABLE_RULE_LEFT, rule_y, TABLE_RULE_RIGHT, rule_y, col_peach);
 }
 
+// Scores left waiting for the table's lock were saved meanwhile: the
+// player is told on both pages, until the menu is drawn anew.
+void tell_later_save()
+{
+    const ScreenRect& r = SAVED_LATER_LINE;
+    for (BITMAP* page : {page_a, page_b}) {
+        restore_background(page, r);
+        textout_fitting(page, font, SAVED_LATER_TEXT, r.x, r.y, col_green, r.w);
+    }
+    present_whole_pages_next();
+}
+
 void draw_save_failure()
 {
     const char* failure = high_score_save_failure();
@@ -174,6 +188,10 @@ MenuChoice run_main_menu(int& selected)
                 return MENU_QUIT;
             if (take_switch_in()) {
                 draw_menu_backdrop();
+                whole_frames_due = PAGES;
+            }
+            if (take_later_save()) {
+                tell_later_save();
                 whole_frames_due = PAGES;
             }
             advance_pulse(pulse);

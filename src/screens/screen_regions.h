@@ -133,6 +133,9 @@ constexpr int NAME_FIELD_H = 17;
 // The table's line saying why it was not saved, under its rows, in the
 // built-in font.
 constexpr ScreenRect SAVE_FAILURE_LINE{20, 440, 600, 8};
+// The menu's line saying that scores left waiting for the table's lock have
+// been saved, bottom left, in the built-in font.
+constexpr ScreenRect SAVED_LATER_LINE{20, 466, 200, 8};
 // The version, right-aligned at the menu's foot.
 constexpr int VERSION_RIGHT_X = SCREEN_W_PX - 10;
 constexpr int VERSION_Y = SCREEN_H_PX - 17;

@@ -11,7 +11,9 @@
 #include <cstdlib>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -39,6 +41,8 @@ constexpr int MAX_TABLE_LINES = 1000;  // a longer file is no table of ours
 constexpr int LOCK_WAIT_MS = 1200;     // the longest wait for another program's lock
 constexpr int LEAVING_LOCK_WAIT_MS = 600;  // the same for the last save of a game closed or stopped
 constexpr int LOCK_RETRY_MS = 5;       // a held lock is tried again this often
+constexpr int LATER_SAVE_PAUSE_MS = 200;  // a save left to the background is tried this often
+constexpr const char* LOCK_HELD = "another program holds the table's lock";
 const char BYTE_ORDER_MARK[] = "\xef\xbb\xbf";  // UTF-8's, which some editors put first
 
 // Reads one line, keeping its first 49 characters; the rest of a longer
@@ -146,6 +150,7 @@ int entered_count = 0;
 bool table_loaded = false;
 bool table_unreadable = false;  // the table on disk was not ours to rewrite at start
 char save_failure[160] = "";
+bool lock_was_held = false;  // the last save failed on another program's lock alone
 std::atomic<const std::atomic<bool>*> leave_flag{nullptr};
 
 // Notes why the table was not saved: on standard error at once, and for the
@@ -310,6 +315,12 @@ bool high_scores_loaded()
     return table_loaded;
 }
 
+bool high_score_rows_unsaved()
+{
+    std::lock_guard<std::mutex> hold(table_mutex);
+    return entered_count > 0;
+}
+
 const char* high_score_save_failure()
 {
     return save_failure;
@@ -409,9 +420,16 @@ int lock_table(const std::string& target, int64_t deadline_ms, TableLocks& locks
 
 }  // namespace
 
-bool save_high_scores(const char* path)
+namespace {
+
+// How a save tells of another program's lock: the scores not saved (a last
+// save), waiting for it (a save left to the background), or not again.
+enum class HeldLock { NOT_SAVED, WAITED_FOR, TOLD };
+
+// One save, waiting up to lock_wait_ms for another program's lock.
+bool save_table(const char* path, int lock_wait_ms, HeldLock telling)
 {
-    const int64_t deadline_ms = monotonic_ns() / NS_PER_MS + LOCK_WAIT_MS;
+    const int64_t deadline_ms = monotonic_ns() / NS_PER_MS + lock_wait_ms;
     {
         std::lock_guard<std::mutex> hold(table_mutex);
         if (table_unreadable)
@@ -424,8 +442,15 @@ bool save_high_scores(const char* path)
     TableLocks locks;
     int error = lock_table(target, deadline_ms, locks);
     std::lock_guard<std::mutex> hold(table_mutex);
+    lock_was_held = error == ETIMEDOUT;
     if (error == ETIMEDOUT) {
-        tell_save_failure(path, "another program holds the table's lock");
+        if (telling == HeldLock::NOT_SAVED) {
+            tell_save_failure(path, LOCK_HELD);
+        } else if (telling == HeldLock::WAITED_FOR) {
+            fprintf(stderr, "dorvanel: another program holds the lock of %s; the scores are saved "
+                    "as soon as it lets go\n", path);
+            snprintf(save_failure, sizeof save_failure, "Scores wait: %s", LOCK_HELD);
+        }
         return false;
     }
     if (error != 0) {
@@ -467,6 +492,72 @@ bool save_high_scores(const char* path)
     entered_count = 0;
     save_failure[0] = '\0';
     return true;
+}
+
+// The save left to the background: whether its thread runs (detached, so
+// that a fatal exit never waits for it), the wish to stop it, and a save it
+// made that the player has not been told of yet.
+std::atomic<bool> later_saving{false};
+std::atomic<bool> stop_later_save{false};
+std::atomic<bool> saved_later{false};
+
+// Tries the save again until every row is saved, the save fails for
+// another reason (which it tells; the next save tries again), or the game
+// stops it. It decides to end under the table's lock, so that a row entered
+// meanwhile is never left to a thread that has gone.
+void save_when_free(std::string path)
+{
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(LATER_SAVE_PAUSE_MS));
+        const bool saved = !stop_later_save && save_table(path.c_str(), 0, HeldLock::TOLD);
+        if (saved) {
+            fprintf(stderr, "dorvanel: the high-score table was saved to %s once the lock was "
+                    "free\n", path.c_str());
+            saved_later = true;
+        }
+        std::lock_guard<std::mutex> hold(table_mutex);
+        if (stop_later_save || (saved && entered_count == 0) || (!saved && !lock_was_held)) {
+            later_saving = false;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool save_high_scores(const char* path)
+{
+    return save_table(path, LOCK_WAIT_MS, HeldLock::NOT_SAVED);
+}
+
+bool save_high_scores_soon(const char* path)
+{
+    {
+        std::lock_guard<std::mutex> hold(table_mutex);
+        if (later_saving)  // a save waits for the lock already, and takes every row entered
+            return false;
+    }
+    if (save_table(path, LOCK_WAIT_MS, HeldLock::WAITED_FOR))
+        return true;
+    std::lock_guard<std::mutex> hold(table_mutex);
+    if (!lock_was_held || entered_count == 0)
+        return false;
+    stop_later_save = false;
+    later_saving = true;
+    std::thread(save_when_free, std::string(path)).detach();
+    return false;
+}
+
+void stop_saving_when_lock_frees()
+{
+    stop_later_save = true;
+    while (later_saving)  // a pause and one try at most
+        std::this_thread::sleep_for(std::chrono::milliseconds(LOCK_RETRY_MS));
+}
+
+bool take_later_save()
+{
+    return saved_later.exchange(false);
 }
 
 int find_high_score_slot(int32_t new_score)

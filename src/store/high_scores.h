@@ -38,6 +38,9 @@ void enter_high_score_row(int index, const HighScoreEntry& row);
 int place_high_score(const HighScoreEntry& row);
 // Whether start-up has loaded the table (a fatal failure saves it then).
 bool high_scores_loaded();
+// Whether rows entered in this run wait for a save that has not yet
+// written them.
+bool high_score_rows_unsaved();
 // Saves the table where other games may be saving theirs: under locks on
 // the table's folder and on the table itself it reads the file as it is
 // now, adds the rows entered here since the last save (the table then holds
@@ -50,6 +53,16 @@ bool high_scores_loaded();
 // save. A failure is told on standard error and kept for the screens;
 // false then.
 bool save_high_scores(const char* path = HIGH_SCORE_FILE);
+// The save at a game's end: as save_high_scores, but a table locked by
+// another program is said to wait, and a thread of its own tries the save
+// again every fifth of a second until it is made (or fails for another
+// reason), never holding up the game. False while it waits; at once when
+// such a save waits already, which takes the new rows too.
+bool save_high_scores_soon(const char* path = HIGH_SCORE_FILE);
+// Ends that thread; before the last save at shut-down.
+void stop_saving_when_lock_frees();
+// True once after that thread saved the table, for telling the player.
+bool take_later_save();
 // A wait for the lock that is under way when this flag rises (the player
 // asked to leave) ends then; one begun later, as at shut-down, runs its time.
 void end_lock_waits_when(const std::atomic<bool>& leave);

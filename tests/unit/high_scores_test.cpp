@@ -310,6 +310,37 @@ TEST_F(HighScores, FiftySavesFromTwoProcessesAtOnceNeverTearTheFile)
         expect_row(i, i % 2 ? "Even" : "Odd", 99 - i);
 }
 
+// The save at a game's end finds the table locked: it says the scores
+// wait, a thread of its own saves them once the lock is let go, and the
+// player is told once; a row entered while it waits goes with it.
+TEST_F(HighScores, ASaveThatFindsTheTableLockedIsMadeInTheBackgroundOnceItIsFree)
+{
+    static std::atomic<bool> never_leave{false};  // outlives the test
+    end_lock_waits_when(never_leave);
+    load("100 A\n");
+    int holder = open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    enter_high_score_row(0, {"First", 200});
+    EXPECT_FALSE(save_high_scores_soon(path.c_str()));
+    EXPECT_STREQ(high_score_save_failure(), "Scores wait: another program holds the table's lock");
+    enter_high_score_row(0, {"Second", 300});
+    EXPECT_FALSE(save_high_scores_soon(path.c_str()));  // at once: the waiting save takes it
+    EXPECT_FALSE(take_later_save());
+    EXPECT_EQ(read_file(path), "100 A\n");
+    close(holder);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         std::chrono::steady_clock::now() < until && read_file(path) == "100 A\n";)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(read_file(path).rfind("300 Second\n200 First\n100 A\n", 0), 0u) << read_file(path);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         std::chrono::steady_clock::now() < until && high_score_save_failure()[0];)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_STREQ(high_score_save_failure(), "");
+    stop_saving_when_lock_frees();
+    EXPECT_TRUE(take_later_save());
+    EXPECT_FALSE(take_later_save());
+}
+
 // Another program holds the lock on the table's folder or on the table
 // itself: the save gives up after 1.2 s, says so and keeps
 // its row for the next save, which writes it once the lock is let go. A

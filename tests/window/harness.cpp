@@ -268,6 +268,8 @@ void GameRun::start(const std::string& program, const std::vector<std::string>& 
                       : open((dir_ + "/stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
+        if (closed_fd_ >= 0)
+            close(closed_fd_);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -90,6 +90,9 @@ public:
     void errors_to_pipe();
     // Closes the pipe's reading end: the game's next message meets no reader.
     void end_error_reader();
+    // The next start leaves this standard descriptor (0, 1 or 2) closed, as
+    // a launcher that runs `dorvanel 2>&-` does.
+    void close_at_start(int fd) { closed_fd_ = fd; }
     // Runs the game in another directory than the run directory.
     void set_working_dir(const std::string& dir) { cwd_ = dir; }
     // Starts the game, or another program of ours, in the run directory.
@@ -210,6 +213,7 @@ private:
     int pid_ = -1;
     int status_ = -1;  // the exit status, once reap() has reaped the game
     int error_pipe_[2] = {-1, -1};
+    int closed_fd_ = -1;
     unsigned long window_ = 0;
     PictureFit fit_ = PictureFit::DEFAULT;
     int whole_scale_ = 0;

@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,6 +143,29 @@ TEST(StartUpWindow, NoSoundDeviceStillGivesAGame)
     EXPECT_TRUE(showing_menu(game.shot()));
     game.tap("Escape");
     EXPECT_EQ(game.wait_exit(), 0);
+}
+
+// A launcher may start the game with a standard descriptor closed
+// (`dorvanel 2>&-`): the X connection must not take its number, or the
+// game's messages are written into it. The menu comes and SIGTERM ends the
+// game at once.
+TEST(StartUpWindow, AClosedStandardDescriptorStillGivesTheMenuAndAQuickEnd)
+{
+    for (int fd : {2, 0, 1}) {
+        SCOPED_TRACE("descriptor " + std::to_string(fd) + " closed");
+        GameRun game;
+        game.close_at_start(fd);
+        game.start();
+        if (!game.wait_for_window()) {
+            ADD_FAILURE() << "no window came " << game.messages();
+            continue;
+        }
+        EXPECT_TRUE(wait_for_menu(game));
+        kill(game.pid(), SIGTERM);
+        GameRun::Ending end = game.time_exit();
+        EXPECT_EQ(end.status, 0);
+        EXPECT_LT(end.ms - end.on_disk_ms, 2000) << "SIGTERM took " << end.ms << " ms";
+    }
 }
 
 TEST(StartUpWindow, MissingHeadPictureEndsWithItsName)

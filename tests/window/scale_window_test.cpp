@@ -506,4 +506,70 @@ TEST(ScaleWindow, ADesktopThatChangesSizeIsFollowedInFullScreenAndByTheScaleKeys
     EXPECT_EQ(game.wait_exit(), 0);
 }
 
+// A laptop docked to a larger monitor: the desktop grows past the size it
+// had when the game started, and full screen covers it all.
+TEST(ScaleWindow, ADesktopThatGrowsPastItsFirstSizeIsCoveredInFullScreen)
+{
+    ResizableDesktop desktop(800, 600);
+    GameRun game;
+    mkdir((game.dir() + "/home/.config").c_str(), 0755);
+    mkdir((game.dir() + "/home/.config/dorvanel").c_str(), 0755);
+    std::ofstream(game.dir() + "/home/.config/dorvanel/settings.ini") << "display=fullscreen\n";
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    ASSERT_TRUE(wait_for_menu(game));
+    auto covers = [&](int w, int h, ScreenRect picture) {
+        return wait_until([&] {
+            PictureGeometry g = game.picture();
+            return g.window_w == w && g.window_h == h && g.x == picture.x && g.y == picture.y
+                   && g.w == picture.w && g.h == picture.h && showing_menu(game.shot());
+        });
+    };
+    EXPECT_TRUE(covers(800, 600, {0, 0, 800, 600})) << "full screen on 800x600";
+    ASSERT_TRUE(set_desktop_size(1280, 960));
+    EXPECT_TRUE(covers(1280, 960, {0, 0, 1280, 960})) << "full screen on 1280x960";
+    read_root(0, 0, 1280, 960).save_png("desktop-grown-to-1280x960");
+    game.tap("Down");
+    EXPECT_TRUE(wait_for_selected(game, 1)) << "the menu answers at the new size";
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
+// In a window, the desktop shrinks under the game (1600x1200 to 800x600):
+// the 1280x960 window comes within it at the largest scale that fits,
+// wholly on the desktop, and the picture shows whole at that scale.
+TEST(ScaleWindow, ADesktopThatShrinksBringsTheWindowWithinIt)
+{
+    ResizableDesktop desktop(1600, 1200);
+    GameRun game;
+    game.start();
+    ASSERT_TRUE(game.wait_for_window());
+    ASSERT_TRUE(wait_for_menu(game));
+    auto window_shows = [&](int w, int h, int scale) {
+        return wait_until([&] {
+            PictureGeometry g = game.picture();
+            return g.window_w == w && g.window_h == h && g.scale == scale && g.w == w
+                   && g.h == h && showing_menu(game.shot());
+        });
+    };
+    EXPECT_TRUE(window_shows(1280, 960, 2)) << "2x on 1600x1200";
+    Display* d = open_virtual_display();  // the player moves it towards the bottom right
+    XMoveWindow(d, find_window(d, "Dorvanel!"), 300, 200);
+    XSync(d, False);
+    ASSERT_TRUE(wait_until([&] {
+        PictureGeometry g = game.picture();
+        return g.window_x == 300 && g.window_y == 200;
+    }));
+    ASSERT_TRUE(set_desktop_size(800, 600));
+    EXPECT_TRUE(window_shows(640, 480, 1)) << "1x on 800x600";
+    PictureGeometry g = game.picture();
+    EXPECT_TRUE(g.window_x == 160 && g.window_y == 120)
+        << "the window at " << g.window_x << "," << g.window_y;
+    read_root(0, 0, 800, 600).save_png("desktop-shrunk-to-800x600");
+    game.tap("Down");
+    EXPECT_TRUE(wait_for_selected(game, 1)) << "the menu answers in the smaller window";
+    game.press_close_button();
+    EXPECT_EQ(game.wait_exit(), 0);
+}
+
 }  // namespace

@@ -487,6 +487,41 @@ TEST(ScoresWindow, ALostDisplayEndsTheGameAtOnceAndKeepsItsScore)
     }
 }
 
+// The display lost in play, the table free or its lock held by another
+// program: the last line on standard error says what became of the score,
+// and only that.
+TEST(ScoresWindow, ALostDisplaySaysWhetherTheScoreWasSavedOrNot)
+{
+    struct Case { bool lock_held; const char* said; const char* never; const char* first; } cases[] = {
+        {false, "display was lost; the game's score is kept and the game ends", "not saved", "0 "},
+        {true, "display was lost; the game's score was not saved and the game ends", "is kept",
+         "-1 Low0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lock_held ? "lock held" : "lock free");
+        GameRun game;
+        std::string path = game.dir() + "/high.dat";
+        write_text(path, NEGATIVE_TABLE);
+        open_menu(game);
+        go_to(game, PLAY);
+        int holder = -1;
+        if (c.lock_held) {
+            holder = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        }
+        lose_display(game, SIGKILL, 2000);
+        EXPECT_EQ(game.wait_exit(WAIT_MS), DISPLAY_LOST_STATUS);
+        if (holder >= 0)
+            close(holder);
+        std::string errors = read_text(game.dir() + "/stderr.log");
+        size_t lost = errors.rfind("dorvanel: the connection to the X");
+        ASSERT_NE(lost, std::string::npos) << errors;
+        EXPECT_EQ(errors.substr(lost), std::string("dorvanel: the connection to the X ") + c.said + "\n") << errors;
+        EXPECT_EQ(errors.find(c.never), std::string::npos) << errors;
+        EXPECT_EQ(first_line(read_text(path)), c.first);
+    }
+}
+
 // The X server killed LOST_DISPLAY_RUNS times on each screen (4 in the
 // suite, 20 for the figures in docs/reliability.md): the game ends every time within 2 s
 // with its status, never hangs, never crashes; one held up by the disk is
@@ -776,10 +811,11 @@ TEST(ScoresWindow, AByteOrderMarkOrAStrayLineNeverCostsARow)
 
 // Another program holds the table's lock (a stopped game in its save, a
 // backup tool): the save after the name entry gives up in time and the
-// menu comes; the table's view says why; SIGTERM ends the game within 2 s
-// (besides any time the disk takes to sync, which other programs' writes
-// may stretch).
-// Let go before the end, the lock is had at exit and the row is written.
+// menu comes; the table's view says the scores wait; SIGTERM ends the game
+// within 2 s (besides any time the disk takes to sync, which other
+// programs' writes may stretch).
+// Let go while the game runs, the row is saved in the background at once
+// and the menu says so; held to the end, the row is said not saved.
 TEST(ScoresWindow, AHeldLockNeverHangsTheGameAndTheRowIsSavedOnceItIsFree)
 {
     struct Case { const char* held; bool let_go_before_the_end; } cases[] = {
@@ -800,13 +836,26 @@ TEST(ScoresWindow, AHeldLockNeverHangsTheGameAndTheRowIsSavedOnceItIsFree)
         // The failed save is told at once, on the table that follows the entry.
         game.wait_for_shot(
             [](const Shot& s) {
-                return shows_save_failure(s, "another program holds the table's lock");
+                return ink_match(s, text_ink(font, "Scores wait: another program holds the table's lock",
+                                             20, 440),
+                                 Rgb{255, 0, 0}) > 0.99;
             },
-            "the line saying the table is locked", 5000);
+            "the line saying the scores wait for the table's lock", 5000);
         game.tap("Return");
         ASSERT_TRUE(wait_for_menu(game, 5000)) << "the table did not give way to the menu";
-        if (c.let_go_before_the_end)
+        if (c.let_go_before_the_end) {
             close(holder);
+            EXPECT_TRUE(wait_for_file(path, [](const std::string& t) {
+                return first_line(t) == "0 Held";
+            }, 5000)) << "the row was not saved while the game ran: " << read_text(path);
+            game.wait_for_shot(
+                [](const Shot& s) {
+                    return ink_match(s, text_ink(font, "Scores saved now", 20, 466),
+                                     Rgb{0, 255, 0}) > 0.99;
+                },
+                "the menu saying the scores are saved now", 5000);
+            EXPECT_TRUE(wait_for_menu(game, 1000)) << "the menu goes on";
+        }
         ASSERT_GT(game.pid(), 0);
         kill(game.pid(), SIGTERM);
         GameRun::Ending end = game.time_exit();
@@ -817,10 +866,15 @@ TEST(ScoresWindow, AHeldLockNeverHangsTheGameAndTheRowIsSavedOnceItIsFree)
         printf("lock held by another (%s): SIGTERM ended the game in %.0f ms (%.0f ms on the disk)\n",
                c.held, end.ms, end.on_disk_ms);
         std::string table = read_text(path);
+        std::string errors = read_text(game.dir() + "/stderr.log");
         if (c.let_go_before_the_end) {
             EXPECT_EQ(first_line(table), "0 Held") << table;
+            EXPECT_EQ(errors.find("not saved"), std::string::npos) << errors;
         } else {
             EXPECT_EQ(table, NEGATIVE_TABLE);
+            EXPECT_NE(errors.find("dorvanel: the high-score table was not saved to high.dat: "
+                                  "another program holds the table's lock"),
+                      std::string::npos) << errors;
             close(holder);
         }
     }
