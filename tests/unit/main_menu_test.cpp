@@ -48,7 +48,8 @@ TEST(MenuPulse, NeverDarkerThanPeach)
     reset_pulse(pulse);
     for (int frame = 1; frame <= 80; ++frame) {
         advance_pulse(pulse);
-        EXPECT_GE(luminance(pulse.red, pulse.green, pulse.blue), peach) << "frame " << frame;
+        // Peach itself may come out a rounding apart from the figure above.
+        EXPECT_GE(luminance(pulse.red, pulse.green, pulse.blue), peach - 1e-9) << "frame " << frame;
     }
 }
 
