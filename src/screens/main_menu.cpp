@@ -114,9 +114,9 @@ void tell_later_save()
 
 void draw_save_failure()
 {
-    const char* failure = high_score_save_failure();
-    if (failure[0])
-        textout_fitting(draw_page, font, failure, SAVE_FAILURE_LINE.x, SAVE_FAILURE_LINE.y, col_red,
+    const std::string failure = high_score_save_failure();
+    if (!failure.empty())
+        textout_fitting(draw_page, font, failure.c_str(), SAVE_FAILURE_LINE.x, SAVE_FAILURE_LINE.y, col_red,
                         SAVE_FAILURE_LINE.w);
 }
 

@@ -321,8 +321,9 @@ bool high_score_rows_unsaved()
     return entered_count > 0;
 }
 
-const char* high_score_save_failure()
+std::string high_score_save_failure()
 {
+    std::lock_guard<std::mutex> hold(table_mutex);  // a save in the background may write it
     return save_failure;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 constexpr int HIGH_SCORE_ROWS = 10;
 constexpr int HIGH_SCORE_NAME_SIZE = 16;  // bytes, terminator included
@@ -68,7 +69,7 @@ bool take_later_save();
 void end_lock_waits_when(const std::atomic<bool>& leave);
 // Why the table was not saved, for one line of the table's screens; empty
 // while nothing went wrong.
-const char* high_score_save_failure();
+std::string high_score_save_failure();
 // Merges rows into a table of ten, each below the rows of its score: file
 // order among equals, the ten best kept.
 void merge_high_score_rows(HighScoreEntry* table, const HighScoreEntry* rows, int count);

@@ -227,15 +227,15 @@ TEST_F(HighScores, FailedSaveKeepsTheOldFile)
     mkdir(in_the_way.c_str(), 0755);
     EXPECT_FALSE(save_high_scores(path.c_str()));
     EXPECT_EQ(read_file(path), old_table);
-    EXPECT_STREQ(high_score_save_failure(), "Scores not saved: Is a directory");
+    EXPECT_EQ(high_score_save_failure(), "Scores not saved: Is a directory");
 
     std::string unreachable = dir + "/missing/high.dat";
     EXPECT_FALSE(save_high_scores(unreachable.c_str()));  // told, and nothing is made
     EXPECT_NE(access(unreachable.c_str(), F_OK), 0);
-    EXPECT_STREQ(high_score_save_failure(), "Scores not saved: No such file or directory");
+    EXPECT_EQ(high_score_save_failure(), "Scores not saved: No such file or directory");
     rmdir(in_the_way.c_str());
     EXPECT_TRUE(save_high_scores(path.c_str()));  // a save that works clears the line
-    EXPECT_STREQ(high_score_save_failure(), "");
+    EXPECT_EQ(high_score_save_failure(), "");
 }
 
 // Two games with one table: each loaded it at its start; each save keeps
@@ -322,7 +322,7 @@ TEST_F(HighScores, ASaveThatFindsTheTableLockedIsMadeInTheBackgroundOnceItIsFree
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
     enter_high_score_row(0, {"First", 200});
     EXPECT_FALSE(save_high_scores_soon(path.c_str()));
-    EXPECT_STREQ(high_score_save_failure(), "Scores wait: another program holds the table's lock");
+    EXPECT_EQ(high_score_save_failure(), "Scores wait: another program holds the table's lock");
     enter_high_score_row(0, {"Second", 300});
     EXPECT_FALSE(save_high_scores_soon(path.c_str()));  // at once: the waiting save takes it
     EXPECT_FALSE(take_later_save());
@@ -333,9 +333,9 @@ TEST_F(HighScores, ASaveThatFindsTheTableLockedIsMadeInTheBackgroundOnceItIsFree
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read_file(path).rfind("300 Second\n200 First\n100 A\n", 0), 0u) << read_file(path);
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         std::chrono::steady_clock::now() < until && high_score_save_failure()[0];)
+         std::chrono::steady_clock::now() < until && !high_score_save_failure().empty();)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_STREQ(high_score_save_failure(), "");
+    EXPECT_EQ(high_score_save_failure(), "");
     stop_saving_when_lock_frees();
     EXPECT_TRUE(take_later_save());
     EXPECT_FALSE(take_later_save());
@@ -387,7 +387,7 @@ TEST_F(HighScores, AHeldLockIsWaitedForABoundedTimeAndTheRowKeptForTheNextSave)
             EXPECT_GE(waited, 1100);
             EXPECT_LT(waited, 2500);
         }
-        EXPECT_STREQ(high_score_save_failure(),
+        EXPECT_EQ(high_score_save_failure(),
                      "Scores not saved: another program holds the table's lock");
         EXPECT_EQ(read_file(path), "100 A\n");
         if (c.leave_meanwhile) {  // a wait begun after the wish to leave runs a shorter time
@@ -448,7 +448,7 @@ TEST_F(HighScores, AFifoOrADeviceIsNoTableAndNeverBlocks)
     load_high_scores(path.c_str());  // would block on a FIFO opened to read
     expect_row(0, "Gorbin", 1200);
     EXPECT_FALSE(save_high_scores(path.c_str()));
-    EXPECT_STREQ(high_score_save_failure(), ("Scores not saved: " + path + " is not a file").c_str());
+    EXPECT_EQ(high_score_save_failure(), ("Scores not saved: " + path + " is not a file").c_str());
     load_high_scores("/dev/zero");
     expect_row(9, "Dolbo", 300);
 }
