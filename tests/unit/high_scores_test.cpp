@@ -16,6 +16,7 @@
 
 #include "store/high_scores.h"
 #include "test_support.h"
+#include "waiting.h"
 
 namespace {
 
@@ -328,13 +329,9 @@ TEST_F(HighScores, ASaveThatFindsTheTableLockedIsMadeInTheBackgroundOnceItIsFree
     EXPECT_FALSE(take_later_save());
     EXPECT_EQ(read_file(path), "100 A\n");
     close(holder);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         std::chrono::steady_clock::now() < until && read_file(path) == "100 A\n";)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(wait_until([&] { return read_file(path) != "100 A\n"; }));
     EXPECT_EQ(read_file(path).rfind("300 Second\n200 First\n100 A\n", 0), 0u) << read_file(path);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         std::chrono::steady_clock::now() < until && !high_score_save_failure().empty();)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(wait_until([] { return high_score_save_failure().empty(); }));
     EXPECT_EQ(high_score_save_failure(), "");
     stop_saving_when_lock_frees();
     EXPECT_TRUE(take_later_save());

@@ -1335,16 +1335,6 @@ void allow_test_time(int seconds)
     test_deadline_ms = seconds * 1000.0;
 }
 
-bool wait_until(const std::function<bool()>& holds, int timeout_ms)
-{
-    double deadline = now_ms() + timeout_ms;
-    for (;;) {
-        if (holds()) return true;
-        if (now_ms() > deadline) return false;
-        sleep_ms(10);
-    }
-}
-
 bool wait_for_file(const std::string& path, const std::function<bool(const std::string&)>& holds,
                    int timeout_ms)
 {

@@ -14,6 +14,7 @@
 
 #include "screens/screen_regions.h"
 #include "virtual_display.h"
+#include "waiting.h"
 
 struct Rgb {
     int r, g, b;
@@ -42,14 +43,10 @@ struct Shot {
     void save_png(const std::string& name) const;  // under the test-screens folder
 };
 
-// Generous deadlines: a loaded machine may be slow, a broken game fails late.
-constexpr int WAIT_MS = 15000;
 
 // A test that runs longer than the watchdog's usual deadline by design (a
 // whole game by the clock) says how long it may take.
 void allow_test_time(int seconds);
-// Polls the condition every 10 ms until it holds (true) or the time is up.
-bool wait_until(const std::function<bool()>& holds, int timeout_ms = WAIT_MS);
 // Waits until a file can be read and its text satisfies the condition (by
 // default: it exists); false when the time is up.
 bool wait_for_file(const std::string& path,
