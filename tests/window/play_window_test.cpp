@@ -161,13 +161,19 @@ void expect_frozen(GameRun& game, const Shot& paused, int ms)
         ASSERT_EQ(differing_pixels(paused, game.shot(), 0, 0, 640, 480), 0);
 }
 
+// Waits until the playfield moves on from the paused picture.
+void play_goes_on(GameRun& game, const Shot& paused, const std::string& what)
+{
+    game.wait_for_shot(
+        [&](const Shot& s) { return differing_pixels(paused, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H) > 200; },
+        what);
+}
+
 // A key ends the pause and play goes on; then the window is closed.
 void key_resumes_play(GameRun& game, const Shot& paused)
 {
     game.tap("x");
-    game.wait_for_shot(
-        [&](const Shot& s) { return differing_pixels(paused, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H) > 200; },
-        "play to go on after a key");
+    play_goes_on(game, paused, "play to go on after a key");
     game.press_close_button();
     EXPECT_EQ(game.wait_exit(), 0);
 }
@@ -305,9 +311,7 @@ TEST(PlayWindow, EscThatEndsThePauseDoesNotEndTheGame)
     start_playing(game);
     Shot paused = game.hold_until("p", showing_pause, "\"PAUSED\"");
     game.hold("Escape", 150);
-    game.wait_for_shot(
-        [&](const Shot& s) { return differing_pixels(paused, s, FIELD_X, FIELD_Y, FIELD_W, FIELD_H) > 200; },
-        "play to go on after Esc");
+    play_goes_on(game, paused, "play to go on after Esc");
     EXPECT_GE(game.shows_for([](const Shot& s) { return !showing_game_over(s); }, 1500), 1500)
         << "the game ended";
     game.hold_until("Escape", showing_game_over, "the game-over screen");

@@ -388,6 +388,24 @@ TEST(ScaleWindow, AWindowResizedWithNoScaleChosenShowsThePictureFillingIt)
 
 // On a desktop smaller than the picture the window shows the whole picture
 // made smaller to fit, and so does full screen: nothing is cut off.
+// Full screen kept from an earlier run, in the game's settings file.
+void keep_full_screen(GameRun& game)
+{
+    mkdir((game.dir() + "/home/.config").c_str(), 0755);
+    mkdir((game.dir() + "/home/.config/dorvanel").c_str(), 0755);
+    std::ofstream(game.dir() + "/home/.config/dorvanel/settings.ini") << "display=fullscreen\n";
+}
+
+// Waits until the game's window is w x h with the menu's picture at this box.
+bool shows_menu_at(GameRun& game, int w, int h, const ScreenRect& picture)
+{
+    return wait_until([&] {
+        PictureGeometry g = game.picture();
+        return g.window_w == w && g.window_h == h && g.x == picture.x && g.y == picture.y
+               && g.w == picture.w && g.h == picture.h && showing_menu(game.shot());
+    });
+}
+
 TEST(ScaleWindow, ADesktopSmallerThanThePictureShowsItWholeMadeSmaller)
 {
     Shot reference;
@@ -434,9 +452,7 @@ TEST(ScaleWindow, ADesktopSmallerThanThePictureShowsItWholeMadeSmaller)
         SCOPED_TRACE(full ? "full screen" : "a window");
         GameRun game;
         if (full) {  // full screen kept from an earlier run
-            mkdir((game.dir() + "/home/.config").c_str(), 0755);
-            mkdir((game.dir() + "/home/.config/dorvanel").c_str(), 0755);
-            std::ofstream(game.dir() + "/home/.config/dorvanel/settings.ini") << "display=fullscreen\n";
+            keep_full_screen(game);
         }
         game.start();
         ASSERT_TRUE(game.wait_for_window());
@@ -468,22 +484,13 @@ TEST(ScaleWindow, ADesktopThatChangesSizeIsFollowedInFullScreenAndByTheScaleKeys
 {
     ResizableDesktop desktop(1920, 1080);
     GameRun game;
-    mkdir((game.dir() + "/home/.config").c_str(), 0755);
-    mkdir((game.dir() + "/home/.config/dorvanel").c_str(), 0755);
-    std::ofstream(game.dir() + "/home/.config/dorvanel/settings.ini") << "display=fullscreen\n";
+    keep_full_screen(game);
     game.start();
     ASSERT_TRUE(game.wait_for_window());
     ASSERT_TRUE(wait_for_menu(game));
-    auto fills = [&](int w, int h, ScreenRect picture) {
-        return wait_until([&] {
-            PictureGeometry g = game.picture();
-            return g.window_w == w && g.window_h == h && g.x == picture.x && g.y == picture.y
-                   && g.w == picture.w && g.h == picture.h && showing_menu(game.shot());
-        });
-    };
-    EXPECT_TRUE(fills(1920, 1080, {240, 0, 1440, 1080})) << "full screen on 1920x1080";
+    EXPECT_TRUE(shows_menu_at(game, 1920, 1080, {240, 0, 1440, 1080})) << "full screen on 1920x1080";
     ASSERT_TRUE(set_desktop_size(800, 600));
-    EXPECT_TRUE(fills(800, 600, {0, 0, 800, 600})) << "full screen on 800x600";
+    EXPECT_TRUE(shows_menu_at(game, 800, 600, {0, 0, 800, 600})) << "full screen on 800x600";
     read_root(0, 0, 800, 600).save_png("desktop-made-800x600");
     choose(game, 3);
     game.wait_for_shot_of(OPTIONS_AREA, [](const Shot& s) { return display_shows(s, "Fullscreen"); },
@@ -512,22 +519,13 @@ TEST(ScaleWindow, ADesktopThatGrowsPastItsFirstSizeIsCoveredInFullScreen)
 {
     ResizableDesktop desktop(800, 600);
     GameRun game;
-    mkdir((game.dir() + "/home/.config").c_str(), 0755);
-    mkdir((game.dir() + "/home/.config/dorvanel").c_str(), 0755);
-    std::ofstream(game.dir() + "/home/.config/dorvanel/settings.ini") << "display=fullscreen\n";
+    keep_full_screen(game);
     game.start();
     ASSERT_TRUE(game.wait_for_window());
     ASSERT_TRUE(wait_for_menu(game));
-    auto covers = [&](int w, int h, ScreenRect picture) {
-        return wait_until([&] {
-            PictureGeometry g = game.picture();
-            return g.window_w == w && g.window_h == h && g.x == picture.x && g.y == picture.y
-                   && g.w == picture.w && g.h == picture.h && showing_menu(game.shot());
-        });
-    };
-    EXPECT_TRUE(covers(800, 600, {0, 0, 800, 600})) << "full screen on 800x600";
+    EXPECT_TRUE(shows_menu_at(game, 800, 600, {0, 0, 800, 600})) << "full screen on 800x600";
     ASSERT_TRUE(set_desktop_size(1280, 960));
-    EXPECT_TRUE(covers(1280, 960, {0, 0, 1280, 960})) << "full screen on 1280x960";
+    EXPECT_TRUE(shows_menu_at(game, 1280, 960, {0, 0, 1280, 960})) << "full screen on 1280x960";
     read_root(0, 0, 1280, 960).save_png("desktop-grown-to-1280x960");
     game.tap("Down");
     EXPECT_TRUE(wait_for_selected(game, 1)) << "the menu answers at the new size";
